@@ -1,0 +1,47 @@
+#pragma once
+// The device's exchanges: read, compare and program. They know nothing of
+// windows: each outcome goes to a DeviceReport while the port is still open,
+// and the port is closed on every path before the call returns.
+
+#include <string>
+
+#include "ConfigImage.h"
+#include "SerialPort.h"
+
+namespace tavrin {
+
+enum class ReportKind {
+    Error,        // caption "Ошибка", warning icon
+    Information,  // caption "Информация", no icon (the compare answer)
+    Success,      // caption "OK", information icon (programming succeeded)
+};
+
+// Receives the outcome of an exchange; texts are UTF-8. The window shows a
+// modal box and returns when it is dismissed; a command line prints a line.
+class DeviceReport {
+public:
+    virtual ~DeviceReport() = default;
+    virtual void Report(ReportKind kind, const std::string& text) = 0;
+};
+
+// Opens portName, reads the 128-byte image into image and tests its CRC.
+// True when all 128 bytes arrived, a CRC mismatch included (reported first).
+bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& image, DeviceReport& report);
+
+enum class CompareResult { Failed, Equal, Differ };
+
+// Reads the device and compares bytes 0..125 with windowImage; reports
+// "Данные совпадают" or "Данные не совпадают!" after a successful read.
+// deviceImage receives what the device sent.
+CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
+                            ConfigImage& deviceImage, DeviceReport& report);
+
+// Programs the image in four acknowledged blocks; true when the device
+// confirmed the image's CRC ("Данные успешно записаны!").
+bool ProgramDevice(SerialPort& port, const std::string& portName, const ConfigImage& image, DeviceReport& report);
+
+// The identification exchange on a port that Open has just opened: flush, send
+// 0x11 0xFF, read 2 bytes; true when they are 0xEE 0x00.
+bool Identify(SerialPort& port);
+
+}  // namespace tavrin

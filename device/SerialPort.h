@@ -1,0 +1,43 @@
+#pragma once
+// A serial port as the device exchanges see it: opened for one exchange,
+// judged only by the byte counts that its reads and writes report.
+// Each platform has its own implementation beside this file.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tavrin {
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens the named port exclusively at the given baud rate, 8N1, raw, with the
+    // device's time-outs. True only when the port is open and both the line
+    // settings and the time-outs were applied; a false result may leave it open,
+    // and the caller's Close releases it.
+    virtual bool Open(const std::string& name, int baud) = 0;
+
+    // Returns once buffered output has gone out; discards no received byte.
+    virtual void Flush() = 0;
+
+    // Sends n bytes; returns how many went out, within 2n + 1000 ms.
+    virtual std::size_t Write(const uint8_t* data, std::size_t n) = 0;
+
+    // Reads up to n bytes; returns how many arrived (0..n). Ends at the latest
+    // 2n + 1000 ms after the start, and 100 ms after the last byte once one came.
+    virtual std::size_t Read(uint8_t* buffer, std::size_t n) = 0;
+
+    // Releases the port and its locks; does nothing when it is not open.
+    virtual void Close() = 0;
+};
+
+// The port of this platform. portsDir is the folder of port aliases
+// (ports/COMn beside the executable) that "COMn" names resolve through.
+std::unique_ptr<SerialPort> MakeSystemPort(const std::string& portsDir);
+
+constexpr int kDeviceBaud = 19200;
+
+}  // namespace tavrin

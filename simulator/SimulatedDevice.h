@@ -1,0 +1,66 @@
+#pragma once
+// A simulated Vorsa device on a pseudo-terminal: Tavrin reaches it through the
+// kernel's tty layer and the same port code that talks to a real device.
+// It serves on a thread of its own until stopped.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConfigImage.h"
+
+namespace tavrin::sim {
+
+// Misbehaviours to inject; the defaults behave as a healthy device.
+struct Faults {
+    std::vector<int> rejectSends;              // block sends answered 0x87, counted 0.. over one programming
+    std::optional<std::vector<uint8_t>> readAck;     // sent instead of 0xEE 0x00 (may be 0..n bytes)
+    std::optional<std::vector<uint8_t>> programAck;  // sent instead of 0xEF 0x00
+    std::size_t imageBytes = 128;              // fewer: a short image
+    bool badImageCrc = false;                  // image sent with its CRC bytes spoiled
+    int oddReplySend = -1;                     // this block send is answered with oddReplyByte
+    uint8_t oddReplyByte = 0x00;
+    int silentSend = -1;                       // this block send gets no reply at all
+    enum class FinalCrc { Correct, Swapped, OneByte, None } finalCrc = FinalCrc::Correct;
+    bool silent = false;                       // answers nothing at all
+    std::size_t pauseAfterBytes = 0;           // >0: pause pauseMs after sending this many reply bytes
+    int pauseMs = 0;
+    std::size_t hangupAfterBytes = 0;          // >0: hang up after sending this many reply bytes
+};
+
+struct Options {
+    std::string imageFile;   // kept up to date after each programming; empty: memory only
+    std::string linkPath;    // symlink to the terminal (e.g. build/bin/ports/COM1); empty: none
+    bool paced = true;       // 10 bits a byte at 19200 both ways
+    Faults faults;
+};
+
+class SimulatedDevice {
+public:
+    explicit SimulatedDevice(Options options);
+    ~SimulatedDevice();  // Stop()
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    // Opens the pseudo-terminal, links it, starts serving. Throws std::runtime_error.
+    void Start();
+    // Stops serving, removes the link, closes the terminal. Safe to call twice.
+    void Stop();
+
+    std::string TerminalPath() const;  // e.g. /dev/pts/5
+    ConfigImage Image() const;         // what the device holds now
+    void SetImage(const ConfigImage& image);
+    void SetFaults(const Faults& faults);  // takes effect at the next command
+
+    int BlockSends() const;     // block sends received in the last programming
+    int Programmings() const;   // completed programmings since Start
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavrin::sim
