@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace tavrin {
@@ -27,13 +26,15 @@ std::optional<std::string> Convert(const char* to, const char* from, const std::
 }  // namespace
 
 std::string Cp1251ToUtf8(const std::string& cp1251) {
+    // 0x98 is the one byte without a character; it would stop iconv.
     std::string out;
-    for (char c : cp1251) {
-        if (static_cast<unsigned char>(c) == 0x98) {
-            out += "\xEF\xBF\xBD";
-            continue;
-        }
-        out += *Convert("UTF-8", "WINDOWS-1251", std::string(1, c));
+    std::size_t start = 0;
+    while (start <= cp1251.size()) {
+        std::size_t end = cp1251.find('\x98', start);
+        if (end == std::string::npos) end = cp1251.size();
+        out += *Convert("UTF-8", "WINDOWS-1251", cp1251.substr(start, end - start));
+        if (end < cp1251.size()) out += "\xEF\xBF\xBD";
+        start = end + 1;
     }
     return out;
 }
