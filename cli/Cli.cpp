@@ -1,0 +1,88 @@
+#include "Cli.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "RecordSource.h"
+#include "StorageError.h"
+
+namespace tavrin::cli {
+
+namespace {
+
+constexpr std::string_view kProgramSynopsis = "tavrin-cli COMMAND [OPTIONS] [FILES]  (tavrin-cli --help lists the commands)";
+
+void PrintProgramHelp()
+{
+    std::cout << "usage: tavrin-cli COMMAND [OPTIONS] [FILES]\n"
+                 "Reads, programs and compares the configuration of the Vorsa device, finds its port,\n"
+                 "and converts configuration files.\n\nCommands:\n";
+    for (const Command& command : CommandTable()) {
+        const std::string synopsis = Synopsis(command);
+        std::cout << "  " << synopsis << std::string(synopsis.size() < 52 ? 52 - synopsis.size() : 1, ' ')
+                  << command.summary << '\n';
+    }
+    std::cout << "\nFiles: a name ending in \".ini\" (any letter case) is a settings file, loaded as Tavrin\n"
+                 "loads settings.ini at start; any other name is a 128-byte .bin configuration file.\n"
+                 "--port NAME: COMn (ports/COMn beside the program if it exists, else /dev/ttyS(n-1)) or a\n"
+                 "device path; by default the \"Port Name\" of settings.ini beside the program, else COM1.\n"
+                 "Exit status: 0 success, 1 a device or file failure (and \"not equal\" for compare),\n"
+                 "2 a usage error. \"tavrin-cli COMMAND --help\" describes one command.\n";
+}
+
+void PrintCommandHelp(const Command& command)
+{
+    std::cout << "usage: " << Synopsis(command) << '\n' << command.help;
+}
+
+int UsageFailure(const std::string& problem, std::string_view synopsis)
+{
+    std::cerr << "tavrin-cli: " << problem << "; usage: " << synopsis << std::endl;
+    return kExitUsage;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& args)
+{
+    Invocation invocation = ParseInvocation(args, command.options);
+    if (invocation.help) {
+        PrintCommandHelp(command);
+        return kExitSuccess;
+    }
+    if (invocation.operands.size() != command.operandCount)
+        throw UsageError(invocation.operands.size() < command.operandCount ? "missing operand"
+                                                                           : "too many operands");
+    if ((command.options & kPortOption) && !invocation.port)
+        invocation.port = DefaultPortName();
+    return command.run(invocation);
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return UsageFailure("no command", kProgramSynopsis);
+    if (args[0] == "--help" || args[0] == "-h") {
+        PrintProgramHelp();
+        return kExitSuccess;
+    }
+    const Command* command = FindCommand(args[0]);
+    if (!command)
+        return UsageFailure("unknown command " + args[0], kProgramSynopsis);
+    try {
+        return RunCommand(*command, std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const UsageError& error) {
+        return UsageFailure(error.what(), Synopsis(*command));
+    } catch (const StorageError& error) {
+        std::cerr << error.what() << std::endl;
+        return kExitFailure;
+    } catch (const std::exception& error) {
+        std::cerr << "tavrin-cli: " << error.what() << std::endl;
+        return kExitFailure;
+    }
+}
+
+}  // namespace tavrin::cli

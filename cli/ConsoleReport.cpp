@@ -1,0 +1,35 @@
+#include "ConsoleReport.h"
+
+#include <iostream>
+
+namespace tavrin::cli {
+
+void ConsoleReport::Report(ReportKind kind, const std::string& text)
+{
+    std::ostream& out = kind == ReportKind::Error ? std::cerr : std::cout;
+    out << text << std::endl;
+}
+
+void ConsoleSearchLog::AppendLog(const std::string& text)
+{
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            line += '\n';
+            ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    std::cout << line << std::flush;
+}
+
+void ConsoleSearchLog::ProcessEvents()
+{
+    std::cout.flush();
+}
+
+// The command prints the found port itself once the search has returned.
+void ConsoleSearchLog::PortFound(int) {}
+
+}  // namespace tavrin::cli

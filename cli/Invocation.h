@@ -1,0 +1,42 @@
+#pragma once
+// The arguments of one command: its operands and the options it takes.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavrin::cli {
+
+enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// The options a command may take, as a mask.
+enum OptionFlag : unsigned {
+    kPortOption = 1u << 0,    // --port NAME
+    kJsonOption = 1u << 1,    // --json
+    kRepeatOption = 1u << 2,  // --repeat
+};
+
+struct Invocation {
+    std::vector<std::string> operands;
+    std::optional<std::string> port;
+    bool json = false;
+    bool repeat = false;
+    bool help = false;
+};
+
+// A command line that does not fit the command; what() says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the command's name. Options may stand anywhere
+// ("--port NAME" or "--port=NAME"); "--" ends them. Throws UsageError for an
+// option outside acceptedOptions or a --port without its name.
+Invocation ParseInvocation(const std::vector<std::string>& args, unsigned acceptedOptions);
+
+// The options' part of a usage line, e.g. "[--port NAME] [--repeat]".
+std::string OptionsSynopsis(unsigned options);
+
+}  // namespace tavrin::cli

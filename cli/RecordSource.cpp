@@ -1,0 +1,57 @@
+#include "RecordSource.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <strings.h>
+
+#include "AppPaths.h"
+#include "ConfigFile.h"
+#include "Cp1251.h"
+#include "SettingsFile.h"
+#include "StorageError.h"
+
+namespace tavrin::cli {
+
+namespace {
+
+// Loading settings never fails, so a missing file would pass as the defaults;
+// a file named on the command line must exist and be readable.
+void RequireReadable(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        throw StorageError(path + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+bool IsSettingsFileName(const std::string& path)
+{
+    constexpr std::string_view extension = ".ini";
+    return path.size() >= extension.size() &&
+           strcasecmp(path.c_str() + path.size() - extension.size(), extension.data()) == 0;
+}
+
+DeviceConfig LoadRecord(const std::string& path)
+{
+    DeviceConfig config;
+    if (IsSettingsFileName(path)) {
+        RequireReadable(path);
+        std::string portName;
+        LoadSettings(path, portName, config);
+    } else {
+        OpenConfigFile(path, config);
+    }
+    return config;
+}
+
+std::string DefaultPortName()
+{
+    std::string portName;
+    DeviceConfig unused;
+    LoadSettings(SettingsPath(), portName, unused);
+    return Cp1251ToUtf8(portName);
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,23 @@
+#pragma once
+// Where the command line takes a configuration record from: a settings file or
+// a .bin file, each loaded as the window loads it, and the default port.
+
+#include <string>
+
+#include "DeviceConfig.h"
+
+namespace tavrin::cli {
+
+// True when the name ends in ".ini", in any letter case: a settings file.
+// Any other name is a .bin configuration file.
+bool IsSettingsFileName(const std::string& path);
+
+// The record that the window holds after starting with the settings file at
+// path, or after opening the .bin file at path. Throws StorageError naming
+// the path when the file cannot be read (a .bin shorter than 128 bytes too).
+DeviceConfig LoadRecord(const std::string& path);
+
+// "Port Name" of the settings.ini beside the executable, else "COM1"; UTF-8.
+std::string DefaultPortName();
+
+}  // namespace tavrin::cli
