@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes, with every failure raised
+// as a StorageError in the user's words.
+
+#include <optional>
+#include <string>
+
+#include "StorageError.h"
+
+namespace tavrin {
+
+// "<path>: <condition>", the condition in the user's words for an errno value:
+// "file not found", "path not found", "access denied", "disk full",
+// "invalid file name", else the system's own text.
+StorageError FileError(const std::string& path, int errnoValue);
+
+// "<path>: <condition>" for a condition that has no errno, e.g. "read beyond end of file".
+StorageError FileError(const std::string& path, const std::string& condition);
+
+// Up to maxBytes from the start of the file. Empty when the file does not
+// exist; any other failure throws.
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);
+
+// Replaces the file with exactly these bytes: a temporary file in the same
+// folder, written, flushed to disk and renamed over the old one, which keeps
+// its permissions. On failure the old file is untouched and nothing is left behind.
+void ReplaceFile(const std::string& path, const std::string& bytes);
+
+}  // namespace tavrin
