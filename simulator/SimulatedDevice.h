@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct Faults {
     std::size_t pauseAfterBytes = 0;           // >0: pause pauseMs after sending this many reply bytes
     int pauseMs = 0;
     std::size_t hangupAfterBytes = 0;          // >0: hang up after sending this many reply bytes
+    // Reply bytes count from the start of each exchange (the last command).
+    // A wrong read or program acknowledgement is sent alone: no image, no blocks.
+    // A hang-up closes the terminal for good: the device then serves no more.
 };
 
 struct Options {
@@ -36,6 +40,7 @@ struct Options {
     std::string linkPath;    // symlink to the terminal (e.g. build/bin/ports/COM1); empty: none
     bool paced = true;       // 10 bits a byte at 19200 both ways
     Faults faults;
+    std::function<void(const std::string&)> log;  // a line per command, block or event; called on the serving thread
 };
 
 class SimulatedDevice {
@@ -57,6 +62,7 @@ public:
 
     int BlockSends() const;     // block sends received in the last programming
     int Programmings() const;   // completed programmings since Start
+    bool Serving() const;       // false before Start, after Stop and after a hang-up
 
 private:
     struct Impl;
