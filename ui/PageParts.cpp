@@ -1,0 +1,65 @@
+#include "PageParts.h"
+
+#include "TEdit.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace tavrin::page_parts {
+namespace {
+
+constexpr int kGroupWidth = 337;
+
+}  // namespace
+
+QFont PageFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height)
+{
+    auto* group = new QGroupBox(title, page);
+    group->setGeometry(0, top, kGroupWidth, height);
+    return group;
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+TEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, const QString& text)
+{
+    auto* edit = new TEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(x, y, width, kEditHeight);
+    edit->setText(text);
+    return edit;
+}
+
+TUpDown* AddUpDown(TEdit* edit, const char* name, const TUpDown::Settings& settings)
+{
+    auto* upDown = new TUpDown(edit, settings, edit->parentWidget());
+    upDown->setObjectName(QString::fromLatin1(name));
+    return upDown;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->move(x, y);
+    box->adjustSize();
+    return box;
+}
+
+}  // namespace tavrin::page_parts

@@ -1,0 +1,40 @@
+#pragma once
+// Building blocks that both settings pages place at fixed pixel positions: the page
+// font, group boxes, labels, edits with their spin buttons and check boxes.
+
+#include "TUpDown.h"
+
+#include <QString>
+
+class QCheckBox;
+class QFont;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+namespace tavrin {
+
+class TEdit;
+
+namespace page_parts {
+
+constexpr int kEditHeight = 21;
+
+// "MS Sans Serif", 11 pixels, or the nearest sans-serif face where it is missing.
+QFont PageFont();
+
+// A group box spanning the page's 337 pixels at the given top; an empty title draws no caption.
+QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height);
+
+// A label sized to its text, its top-left corner at (x, y).
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y);
+
+TEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, const QString& text);
+
+// A spin button at the edit's right, holding the position that the edit's text shows.
+TUpDown* AddUpDown(TEdit* edit, const char* name, const TUpDown::Settings& settings);
+
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y);
+
+}  // namespace page_parts
+}  // namespace tavrin

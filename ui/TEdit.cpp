@@ -1,0 +1,53 @@
+#include "TEdit.h"
+
+#include "TextCodec1251.h"
+
+#include <QFocusEvent>
+#include <QValidator>
+
+namespace tavrin {
+namespace {
+
+// Judges each change the user makes against the text the edit last held, so that a
+// longer text placed by loading may still be shortened but never lengthened.
+class TypedTextValidator : public QValidator {
+public:
+    TypedTextValidator(QLineEdit* edit, int maxChars)
+        : QValidator(edit), maxChars_(maxChars), heldLength_(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { heldLength_ = text.size(); });
+    }
+
+    State validate(QString& text, int&) const override
+    {
+        if (!IsCp1251(text))
+            return Invalid;
+        if (text.size() > maxChars_ && text.size() > heldLength_)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int maxChars_;
+    qsizetype heldLength_;
+};
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::LimitTypedText(int maxChars)
+{
+    setValidator(new TypedTextValidator(this, maxChars));
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A context menu or a switch to another window leaves the focus where it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        emit Exit();
+}
+
+}  // namespace tavrin

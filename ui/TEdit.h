@@ -1,0 +1,26 @@
+#pragma once
+// A single-line edit that reports losing the focus (the page's "Exit" handlers)
+// and can limit what the user types, as the pages' edits need.
+
+#include <QLineEdit>
+
+namespace tavrin {
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    // Typed input is refused when it holds a character that Windows-1251 lacks or
+    // would make the text longer than maxChars; text placed by setText is shown whole.
+    void LimitTypedText(int maxChars);
+
+signals:
+    // The focus moved to another control of the same window.
+    void Exit();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+}  // namespace tavrin
