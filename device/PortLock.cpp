@@ -1,0 +1,131 @@
+#include "PortLock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace tavrin {
+
+namespace {
+
+// Writes the whole text to a new file; false when any part of it failed.
+bool WriteNewFile(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    bool closed = close(fd) == 0;
+    if (!written || !closed)
+        unlink(path.c_str());
+    return written && closed;
+}
+
+// The PID that a lock file names: nothing when the file cannot be opened
+// (errno says why), 0 when it holds no PID.
+std::optional<long> ReadPid(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[32] = {};
+    ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return 0;
+    char* end = nullptr;
+    long pid = std::strtol(text, &end, 10);
+    return end == text || pid <= 0 ? 0 : pid;
+}
+
+std::string PidText(pid_t pid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return text;
+}
+
+}  // namespace
+
+PortLock::PortLock(std::string lockDir) : lockDir_(std::move(lockDir)) {}
+
+PortLock::~PortLock() { Release(); }
+
+std::string PortLock::LockFilePath(const std::string& devicePath) const
+{
+    return lockDir_ + "/LCK.." + std::filesystem::path(devicePath).filename().string();
+}
+
+bool PortLock::Acquire(const std::string& devicePath)
+{
+    Release();
+    const std::string lockFile = LockFilePath(devicePath);
+    // One stale lock is removed and the creation tried again; a second stale
+    // one in a row means another program is racing us for the port.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (TryCreate(lockFile)) {
+        case Outcome::Taken:
+            ownFile_ = lockFile;
+            return true;
+        case Outcome::Unavailable:
+            return true;
+        case Outcome::Held:
+            return false;
+        case Outcome::Stale:
+            if (unlink(lockFile.c_str()) != 0 && errno != ENOENT)
+                return false;
+            break;
+        }
+    }
+    return false;
+}
+
+// The file is written whole under a temporary name and then linked into
+// place, so the lock file never exists without its PID.
+PortLock::Outcome PortLock::TryCreate(const std::string& lockFile) const
+{
+    const std::string temporary = lockDir_ + "/LTMP." + std::to_string(getpid());
+    unlink(temporary.c_str());
+    if (!WriteNewFile(temporary, PidText(getpid())))
+        return ExistingLock(lockFile) == Outcome::Held ? Outcome::Held : Outcome::Unavailable;
+    int linked = link(temporary.c_str(), lockFile.c_str());
+    int linkError = errno;
+    unlink(temporary.c_str());
+    if (linked == 0)
+        return Outcome::Taken;
+    if (linkError != EEXIST)
+        return Outcome::Unavailable;
+    return ExistingLock(lockFile);
+}
+
+// Held while the PID in the file names a living process, this one included;
+// Stale when it names a dead one, when the file is gone, or when it holds no
+// PID (the remains of a writer that crashed).
+PortLock::Outcome PortLock::ExistingLock(const std::string& lockFile)
+{
+    std::optional<long> pid = ReadPid(lockFile);
+    if (!pid)
+        return errno == ENOENT ? Outcome::Stale : Outcome::Held;
+    if (*pid == 0)
+        return Outcome::Stale;
+    if (*pid == getpid())
+        return Outcome::Held;
+    return kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH ? Outcome::Stale : Outcome::Held;
+}
+
+void PortLock::Release()
+{
+    if (ownFile_.empty())
+        return;
+    if (ReadPid(ownFile_) == getpid())
+        unlink(ownFile_.c_str());
+    ownFile_.clear();
+}
+
+}  // namespace tavrin

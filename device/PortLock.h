@@ -1,0 +1,39 @@
+#pragma once
+// The lock file by which serial programs on one machine keep out of each
+// other's way: <lockDir>/LCK..<device name> holding the owner's PID as ten
+// right-aligned digits and a newline. A lock whose owner has died is stale and
+// may be taken over.
+
+#include <string>
+
+namespace tavrin {
+
+class PortLock {
+public:
+    explicit PortLock(std::string lockDir);
+    ~PortLock();  // Release()
+    PortLock(const PortLock&) = delete;
+    PortLock& operator=(const PortLock&) = delete;
+
+    // Takes the lock of the device node at devicePath (a resolved path, no
+    // link). False when a living process holds it, this one included. True
+    // also when the lock folder is missing or not writable: then no file is
+    // made and the caller's other locks must exclude on their own.
+    bool Acquire(const std::string& devicePath);
+
+    // Removes the lock file if Acquire made it; otherwise does nothing.
+    void Release();
+
+    // The lock file's path for a device node (for tests and messages).
+    std::string LockFilePath(const std::string& devicePath) const;
+
+private:
+    enum class Outcome { Taken, Held, Stale, Unavailable };
+    Outcome TryCreate(const std::string& lockFile) const;
+    static Outcome ExistingLock(const std::string& lockFile);
+
+    std::string lockDir_;
+    std::string ownFile_;  // empty while no lock file of ours exists
+};
+
+}  // namespace tavrin

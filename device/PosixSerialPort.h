@@ -1,0 +1,58 @@
+#pragma once
+// The serial port on a POSIX system: a terminal device in raw mode, 8N1, with
+// the device's time-outs kept by poll on the monotonic clock. The port is
+// exclusive: an flock on the node and the lock file in the lock folder keep out
+// every other handle, of this program or another, root's included.
+
+#include <chrono>
+#include <string>
+
+#include "PortLock.h"
+#include "SerialPort.h"
+
+namespace tavrin {
+
+class PosixSerialPort : public SerialPort {
+public:
+    // portsDir: the folder of "COMn" aliases; lockDir: where lock files live.
+    explicit PosixSerialPort(std::string portsDir, std::string lockDir = "/run/lock");
+    ~PosixSerialPort() override;  // Close()
+    PosixSerialPort(const PosixSerialPort&) = delete;
+    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+    // Closes any earlier handle, then opens the name as ResolvePortName gives
+    // it. A missing node, one that is no terminal or one already held yields
+    // false with nothing left open; settings the line rejects (an unsupported
+    // baud rate, for one) yield false with the port open and held until Close.
+    bool Open(const std::string& name, int baud) override;
+
+    // Waits until buffered output has gone out; received bytes stay.
+    void Flush() override;
+
+    // Sends n bytes; returns how many went out within 2n + 1000 ms. A hang-up
+    // or line error ends it at once with the count so far.
+    std::size_t Write(const uint8_t* data, std::size_t n) override;
+
+    // Reads up to n bytes; ends when n arrived, at 2n + 1000 ms, 100 ms after
+    // the last byte once one came, or at once on a hang-up or line error.
+    std::size_t Read(uint8_t* buffer, std::size_t n) override;
+
+    // Releases the locks and the node; does nothing when not open.
+    void Close() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    enum class Wait { Ready, TimedOut, HungUp };
+
+    bool TakeNode(const std::string& path);
+    bool ApplyLineSettings(int baud);
+    Wait WaitFor(short events, Clock::time_point deadline);
+
+    std::string portsDir_;
+    PortLock lock_;
+    int fd_ = -1;
+    bool exclusive_ = false;  // this handle set TIOCEXCL
+};
+
+}  // namespace tavrin

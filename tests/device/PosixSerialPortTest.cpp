@@ -1,0 +1,427 @@
+// The POSIX serial port through real pseudo-terminals: this test stands at
+// the far end of the line, where the device would be.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "PosixSerialPort.h"
+#include "PtyPeer.h"
+#include "TempDir.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+long Millis(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+std::size_t OpenFdCount()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The content of a lock file naming pid.
+std::string LockText(pid_t pid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return text;
+}
+
+// Runs an action on a thread of its own after a delay; joins when it goes.
+class Later {
+public:
+    Later(Clock::duration delay, std::function<void()> action)
+        : thread_([delay, action = std::move(action)] {
+              std::this_thread::sleep_for(delay);
+              action();
+          })
+    {
+    }
+    ~Later() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+class PosixSerialPortTest : public ::testing::Test {
+protected:
+    PosixSerialPortTest()
+    {
+        fs::create_directory(LockDir());
+        fs::create_directory(PortsDir());
+    }
+
+    std::string LockDir() const { return (dir_ / "locks").string(); }
+    std::string PortsDir() const { return (dir_ / "ports").string(); }
+    std::string Terminal() const { return peer_.TerminalPath(); }
+    fs::path LockFile() const { return fs::path(LockDir()) / ("LCK.." + fs::path(Terminal()).filename().string()); }
+    PosixSerialPort NewPort() const { return PosixSerialPort(PortsDir(), LockDir()); }
+
+    // Times one read of n bytes into received.
+    long TimedRead(std::size_t n, Bytes& received)
+    {
+        received.assign(n, 0);
+        Clock::time_point start = Clock::now();
+        received.resize(port_.Read(received.data(), n));
+        return Millis(Clock::now() - start);
+    }
+
+    test::TempDir dir_;
+    test::PtyPeer peer_;
+    PosixSerialPort port_{PortsDir(), LockDir()};
+};
+
+// ---- opening and closing
+
+TEST_F(PosixSerialPortTest, MissingPortFailsAndLeavesNothingOpen)
+{
+    const std::size_t fds = OpenFdCount();
+    EXPECT_FALSE(port_.Open((dir_ / "no-such-port").string(), kDeviceBaud));
+    EXPECT_FALSE(port_.Open("COM9", kDeviceBaud)) << "no alias, and /dev/ttyS8 must not exist here";
+    EXPECT_EQ(OpenFdCount(), fds);
+
+    uint8_t byte = 0x11;
+    port_.Flush();
+    EXPECT_EQ(port_.Write(&byte, 1), 0u);
+    EXPECT_EQ(port_.Read(&byte, 1), 0u);
+    port_.Close();
+    port_.Close();
+    EXPECT_TRUE(fs::is_empty(LockDir()));
+}
+
+TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
+{
+    const fs::path file = dir_ / "image.bin";
+    std::ofstream(file, std::ios::binary) << "unchanged\r\n";
+    const fs::file_time_type written = fs::last_write_time(file);
+    const std::size_t fds = OpenFdCount();
+
+    for (const std::string& path : {file.string(), std::string("/dev/null"), dir_.Path().string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(port_.Open(path, kDeviceBaud));
+        port_.Close();
+    }
+    EXPECT_EQ(ReadText(file), "unchanged\r\n");
+    EXPECT_EQ(fs::last_write_time(file), written);
+    EXPECT_EQ(OpenFdCount(), fds);
+    EXPECT_TRUE(fs::is_empty(LockDir()));
+}
+
+TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
+{
+    const std::size_t fds = OpenFdCount();
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(ReadText(LockFile()), LockText(getpid()));
+
+    port_.Close();
+    EXPECT_FALSE(fs::exists(LockFile()));
+    EXPECT_EQ(OpenFdCount(), fds);
+}
+
+TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
+{
+    const std::size_t fds = OpenFdCount();
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    const std::size_t fdsWhileOpen = OpenFdCount();
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(OpenFdCount(), fdsWhileOpen);
+    port_.Close();
+    EXPECT_EQ(OpenFdCount(), fds);
+}
+
+TEST_F(PosixSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
+{
+    fs::create_symlink(Terminal(), fs::path(PortsDir()) / "COM7");
+    ASSERT_TRUE(port_.Open("COM7", kDeviceBaud));
+    EXPECT_TRUE(fs::exists(LockFile()));
+    EXPECT_FALSE(fs::exists(fs::path(LockDir()) / "LCK..COM7"));
+
+    const Bytes command{0x11, 0xFF};
+    EXPECT_EQ(port_.Write(command.data(), command.size()), 2u);
+    EXPECT_EQ(peer_.Receive(2, 500ms), command);
+}
+
+TEST_F(PosixSerialPortTest, RejectedLineSettingsFailButHoldThePortUntilClose)
+{
+    ASSERT_FALSE(port_.Open(Terminal(), 12345));
+    PosixSerialPort other = NewPort();
+    EXPECT_FALSE(other.Open(Terminal(), kDeviceBaud));
+
+    port_.Close();
+    EXPECT_TRUE(other.Open(Terminal(), kDeviceBaud));
+}
+
+// ---- exclusive use
+
+TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpen)
+{
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    PosixSerialPort sameLocks = NewPort();
+    PosixSerialPort otherLocks(PortsDir(), (dir_ / "elsewhere").string());  // only the node's own lock can refuse
+    EXPECT_FALSE(sameLocks.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud));
+    sameLocks.Close();
+    otherLocks.Close();
+    EXPECT_EQ(ReadText(LockFile()), LockText(getpid())) << "a refused handle must not remove the holder's lock";
+
+    port_.Close();
+    EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud));
+}
+
+TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
+{
+    PosixSerialPort first(PortsDir(), (dir_ / "missing").string());
+    PosixSerialPort second(PortsDir(), (dir_ / "missing").string());
+    ASSERT_TRUE(first.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(second.Open(Terminal(), kDeviceBaud));
+    first.Close();
+    EXPECT_TRUE(second.Open(Terminal(), kDeviceBaud));
+}
+
+// Whether another process can open the terminal, with the same lock folder.
+bool OpensInChildProcess(const std::string& terminal, const std::string& portsDir, const std::string& lockDir)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        PosixSerialPort port(portsDir, lockDir);
+        bool opened = port.Open(terminal, kDeviceBaud);
+        port.Close();
+        _exit(opened ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PosixSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
+{
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(OpensInChildProcess(Terminal(), PortsDir(), LockDir()));
+    port_.Close();
+    EXPECT_TRUE(OpensInChildProcess(Terminal(), PortsDir(), LockDir()));
+    EXPECT_FALSE(fs::exists(LockFile()));
+}
+
+TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
+{
+    int opened[2];
+    ASSERT_EQ(pipe(opened), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        PosixSerialPort port(PortsDir(), LockDir());
+        char result = port.Open(Terminal(), kDeviceBaud) ? '1' : '0';
+        (void)!write(opened[1], &result, 1);
+        pause();
+        _exit(0);
+    }
+    close(opened[1]);
+    char result = 0;
+    ASSERT_EQ(read(opened[0], &result, 1), 1);
+    close(opened[0]);
+    ASSERT_EQ(result, '1');
+    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+    port_.Close();
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(ReadText(LockFile()), LockText(holder)) << "the dead holder's lock is left behind";
+    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(ReadText(LockFile()), LockText(getpid()));
+}
+
+// A lock file found in place before the open, by what it holds.
+enum class Owner { Dead, NoPid, ThisProcess, Living };
+
+struct LockCase {
+    const char* label;
+    Owner owner;
+    bool opens;
+};
+
+class ExistingLockTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockCase> {};
+
+pid_t DeadPid()
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
+{
+    const LockCase& row = GetParam();
+    const std::map<Owner, std::string> contents{
+        {Owner::Dead, LockText(DeadPid())},
+        {Owner::NoPid, ""},
+        {Owner::ThisProcess, LockText(getpid())},
+        {Owner::Living, LockText(getppid())},
+    };
+    const std::string before = contents.at(row.owner);
+    std::ofstream(LockFile(), std::ios::binary) << before;
+
+    EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud), row.opens);
+    EXPECT_EQ(ReadText(LockFile()), row.opens ? LockText(getpid()) : before);
+    port_.Close();
+    EXPECT_EQ(fs::exists(LockFile()), !row.opens) << "only our own lock file goes with the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
+                         ::testing::Values(LockCase{"DeadOwnerIsTakenOver", Owner::Dead, true},
+                                           LockCase{"EmptyFileIsTakenOver", Owner::NoPid, true},
+                                           LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
+                                           LockCase{"LivingOwnerRefuses", Owner::Living, false}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
+
+// ---- time-outs, with room for a busy machine
+
+class OpenPortTest : public PosixSerialPortTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)); }
+};
+
+TEST_F(OpenPortTest, SilentReadEndsAtItsTotalTimeout)
+{
+    Bytes received;
+    long elapsed = TimedRead(2, received);
+    EXPECT_TRUE(received.empty());
+    EXPECT_GE(elapsed, 1004);
+    EXPECT_LT(elapsed, 1800);
+}
+
+TEST_F(OpenPortTest, ReadEndsAHundredMillisecondsAfterTheLastByte)
+{
+    Clock::time_point sent;
+    Later device(200ms, [&] {
+        sent = Clock::now();
+        peer_.Send({0xEE});
+    });
+    Bytes received;
+    TimedRead(2, received);
+    const long afterByte = Millis(Clock::now() - sent);
+    EXPECT_EQ(received, Bytes{0xEE});
+    EXPECT_GE(afterByte, 100);
+    EXPECT_LT(afterByte, 600) << "the read waited for its total time-out";
+}
+
+TEST_F(OpenPortTest, PauseInALongReadEndsItWithTheBytesBefore)
+{
+    Bytes image(128);
+    std::iota(image.begin(), image.end(), 0);
+    Later first(100ms, [&] { peer_.Send(Bytes(image.begin(), image.begin() + 40)); });
+    Later rest(600ms, [&] { peer_.Send(Bytes(image.begin() + 40, image.end())); });
+
+    Bytes received;
+    long elapsed = TimedRead(128, received);
+    EXPECT_EQ(received, Bytes(image.begin(), image.begin() + 40));
+    EXPECT_LT(elapsed, 550);
+    TimedRead(88, received);
+    EXPECT_EQ(received, Bytes(image.begin() + 40, image.end())) << "no byte after the pause is lost";
+}
+
+TEST_F(OpenPortTest, ReadTakesATransferArrivingInChunks)
+{
+    Bytes image(128);
+    std::iota(image.begin(), image.end(), 0x80);
+    Later device(50ms, [&] {
+        for (auto chunk = image.begin(); chunk != image.end(); chunk += 16) {
+            peer_.Send(Bytes(chunk, chunk + 16));
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    Bytes received;
+    TimedRead(128, received);
+    EXPECT_EQ(received, image);
+}
+
+// ---- hang-up: the line goes while the port is open
+
+TEST_F(OpenPortTest, HangUpEndsASilentReadAtOnce)
+{
+    Later unplug(200ms, [&] { peer_.HangUp(); });
+    Bytes received;
+    long elapsed = TimedRead(128, received);
+    EXPECT_TRUE(received.empty());
+    EXPECT_LT(elapsed, 800) << "the total time-out is 1256 ms";
+}
+
+TEST_F(OpenPortTest, HangUpKeepsTheBytesAlreadyRead)
+{
+    peer_.Send({0xEE, 0x00, 0x42});
+    std::this_thread::sleep_for(200ms);
+    Later unplug(50ms, [&] { peer_.HangUp(); });
+    Bytes received;
+    TimedRead(128, received);
+    EXPECT_EQ(received, (Bytes{0xEE, 0x00, 0x42}));
+}
+
+TEST_F(OpenPortTest, AfterHangUpEveryOperationEndsPromptly)
+{
+    peer_.HangUp();
+    Bytes block(32, 0x5A);
+    Clock::time_point start = Clock::now();
+    port_.Flush();
+    EXPECT_LT(port_.Write(block.data(), block.size()), block.size());  // a SIGPIPE would end the program here
+    EXPECT_EQ(port_.Read(block.data(), block.size()), 0u);
+    EXPECT_LT(Millis(Clock::now() - start), 500);
+    port_.Close();
+    EXPECT_FALSE(fs::exists(LockFile()));
+}
+
+// ---- the bytes themselves
+
+TEST_F(OpenPortTest, EveryByteValuePassesBothWaysUnchanged)
+{
+    Bytes all(256);
+    std::iota(all.begin(), all.end(), 0);  // XON, XOFF, CR, LF, DEL, ^C and all the rest
+
+    EXPECT_EQ(port_.Write(all.data(), all.size()), all.size());
+    port_.Flush();
+    EXPECT_EQ(peer_.Receive(all.size(), 500ms), all);
+
+    ASSERT_TRUE(peer_.Send(all));
+    Bytes received;
+    TimedRead(all.size(), received);
+    EXPECT_EQ(received, all);
+    EXPECT_TRUE(peer_.Receive(1, 150ms).empty()) << "the terminal echoed what it received";
+}
+
+TEST_F(OpenPortTest, FlushKeepsReceivedBytes)
+{
+    peer_.Send({0xEF, 0x00});
+    std::this_thread::sleep_for(100ms);
+    port_.Flush();
+    Bytes received;
+    TimedRead(2, received);
+    EXPECT_EQ(received, (Bytes{0xEF, 0x00}));
+}
+
+}  // namespace
+}  // namespace tavrin
