@@ -1,0 +1,17 @@
+#pragma once
+// The application's default error box: what the user sees when a command
+// fails with an exception (a file or settings-file input/output error).
+
+#include <QString>
+
+class QWidget;
+
+namespace tavrin {
+
+// The application's title: the main window's caption and the error box's.
+inline const char kApplicationTitle[] = "Tavrin v1.00";
+
+// Shows the message modally over owner, with the error icon and one OK button.
+void ShowErrorBox(QWidget* owner, const QString& message);
+
+}  // namespace tavrin

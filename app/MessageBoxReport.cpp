@@ -1,0 +1,37 @@
+#include "MessageBoxReport.h"
+
+namespace tavrin {
+
+namespace {
+
+struct BoxLook {
+    ReportKind kind;
+    const char* caption;
+    QMessageBox::Icon icon;
+};
+
+constexpr BoxLook kLooks[] = {
+    {ReportKind::Error, "Ошибка", QMessageBox::Warning},
+    {ReportKind::Information, "Информация", QMessageBox::NoIcon},
+    {ReportKind::Success, "OK", QMessageBox::Information},
+};
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner) {
+    for (const BoxLook& look : kLooks) {
+        if (look.kind == kind) {
+            auto box = std::make_unique<QMessageBox>(look.icon, QString::fromUtf8(look.caption), text,
+                                                     QMessageBox::Ok, owner);
+            box->setObjectName("ReportBox");
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void MessageBoxReport::Report(ReportKind kind, const std::string& text) {
+    MakeReportBox(kind, QString::fromStdString(text), owner_)->exec();
+}
+
+}  // namespace tavrin

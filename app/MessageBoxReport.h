@@ -1,0 +1,28 @@
+#pragma once
+// The window's DeviceReport: each outcome of a device exchange in a modal
+// message box owned by the main window, with a single OK button.
+
+#include <memory>
+
+#include <QMessageBox>
+
+#include "Exchanges.h"
+
+namespace tavrin {
+
+// The box for one outcome, not yet shown: "Ошибка" with the warning icon,
+// "Информация" with no icon, or "OK" with the information icon.
+std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner);
+
+class MessageBoxReport : public DeviceReport {
+public:
+    explicit MessageBoxReport(QWidget* owner) : owner_(owner) {}
+
+    // Returns when the user has dismissed the box.
+    void Report(ReportKind kind, const std::string& text) override;
+
+private:
+    QWidget* owner_;
+};
+
+}  // namespace tavrin

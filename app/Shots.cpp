@@ -1,0 +1,112 @@
+// tavrin-shots FOLDER: renders the main window with each page, the About
+// window, the search window after a search, a message box and the menus to
+// PNG files in FOLDER, with a simulated device on COM3 and a silent one on COM2.
+
+#include <cstdio>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "MessageBoxReport.h"
+#include "Pictures.h"
+#include "SimulatedDevice.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+
+namespace {
+
+void Settle(int ms = 50) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool Save(QWidget* widget, const QDir& folder, const char* name) {
+    const QString path = folder.filePath(QString(name) + ".png");
+    const bool saved = widget->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+    return saved;
+}
+
+tavrin::sim::Options Device(const QTemporaryDir& work, const char* port, bool silent) {
+    tavrin::sim::Options options;
+    options.linkPath = work.filePath(QString("ports/") + port).toStdString();
+    options.paced = false;
+    options.faults.silent = silent;
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tavrin-shots FOLDER\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(tavrin::ApplicationIcon());
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+
+    QTemporaryDir work;
+    QDir(work.path()).mkpath("ports");
+    tavrin::sim::SimulatedDevice silent(Device(work, "COM2", true));
+    tavrin::sim::SimulatedDevice device(Device(work, "COM3", false));
+    silent.Start();
+    device.Start();
+
+    tavrin::TForm1 form1({work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(),
+                          [](int) {}});
+    form1.Start();
+    form1.activateWindow();
+    Settle();
+    if (form1.TreeView1->selectedItems().isEmpty())
+        form1.TreeView1->setCurrentItem(form1.TreeView1->topLevelItem(0));
+    Settle();
+    bool ok = Save(&form1, folder, "main-general");
+
+    QTreeWidgetItem* sensors = form1.TreeView1->topLevelItem(1);
+    sensors->setExpanded(true);
+    form1.TreeView1->setCurrentItem(sensors->child(0));
+    Settle();
+    ok &= Save(&form1, folder, "main-input");
+
+    for (QMenu* menu : form1.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu->popup(form1.mapToGlobal(QPoint(0, 0)));
+        Settle();
+        ok &= Save(menu, folder, qPrintable("menu-" + menu->objectName()));
+        menu->hide();
+    }
+
+    form1.Form2->show();
+    Settle();
+    ok &= Save(form1.Form2, folder, "about");
+    form1.Form2->hide();
+
+    form1.Form5->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!form1.Form5->Log().endsWith(">>OK") && timer.elapsed() < 10000)
+        Settle(20);
+    Settle();
+    ok &= Save(form1.Form5, folder, "search");
+    form1.Form5->hide();
+
+    auto box = tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"),
+                                     &form1);
+    box->show();
+    Settle();
+    ok &= Save(box.get(), folder, "message");
+    box->hide();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,449 @@
+#include "TForm1.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "AppPaths.h"
+#include "ConfigFile.h"
+#include "Cp1251.h"
+#include "ErrorBox.h"
+#include "Exchanges.h"
+#include "PageParts.h"
+#include "Pictures.h"
+#include "SettingsFile.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "TFrame3.h"
+#include "TFrame4.h"
+
+namespace tavrin {
+
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A node's position in top-down order over the whole tree, counting from 0.
+int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node) {
+    int index = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++index) {
+        if (*it == node)
+            return index;
+    }
+    return -1;
+}
+
+const char kFileFilter[] = "Файлы конфигурации (*.bin) (*bin)";
+
+// Restores a command button's cursor however the command ends.
+class ButtonCursor {
+public:
+    explicit ButtonCursor(QPushButton* button) : button_(button) { button_->setCursor(Qt::WaitCursor); }
+    ~ButtonCursor() { button_->unsetCursor(); }
+
+private:
+    QPushButton* button_;
+};
+
+}  // namespace
+
+TForm1Environment TForm1Environment::Default() {
+    return {SettingsPath(), PortsDir(), [](int code) {
+                std::fflush(nullptr);
+                std::_Exit(code);
+            }};
+}
+
+TForm1::TForm1(TForm1Environment environment, QWidget* parent)
+    : QMainWindow(parent), PortHandle(MakeSystemPort(environment.portsDir)), environment_(std::move(environment)),
+      report_(this) {
+    setObjectName("Form1");
+    setWindowTitle(Text(kApplicationTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(page_parts::PageFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setFixedSize(478, 469 - 19);
+    setCentralWidget(client);
+
+    BuildToolBar(client);
+    BuildCommandButtons(client);
+    BuildTree(client);
+    Frame31 = new TFrame3(config, client);
+    Frame31->setObjectName("Frame31");
+    Frame31->move(136, 32);
+    Frame31->hide();
+    Frame41 = new TFrame4(config, CurrentChannel, client);
+    Frame41->setObjectName("Frame41");
+    Frame41->move(136, 32);
+    Frame41->hide();
+    BuildMenu();
+    BuildStatusBar();
+    BuildFileDialogs();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(210, 104);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    Frame41->move(Frame41->x(), Frame31->y());
+    LoadSettings(environment_.settingsPath, PortName, config);
+}
+
+void TForm1::Start() {
+    show();
+    Form2 = new TForm2(this);
+    Form5 = new TForm5(*PortHandle, [this](int number) { ChoosePort(number); }, this);
+}
+
+void TForm1::BuildToolBar(QWidget* client) {
+    auto* toolBar = new QWidget(client);
+    toolBar->setObjectName("ToolBar1");
+    toolBar->setGeometry(0, 0, 187, 30);
+    struct Button {
+        QToolButton*& button;
+        const char* name;
+        Picture picture;
+        int left;
+        const char* hint;
+        void (TForm1::*handler)();
+    };
+    const Button buttons[] = {
+        {ToolButton1, "ToolButton1", Picture::OpenFile, 8, "Открыть файл конфигурации", &TForm1::N2Click},
+        {ToolButton2, "ToolButton2", Picture::SaveFile, 37, "Сохранить файл конфигурации", &TForm1::N3Click},
+    };
+    for (const Button& b : buttons) {
+        b.button = new QToolButton(toolBar);
+        b.button->setObjectName(b.name);
+        b.button->setGeometry(b.left, 2, 29, 25);
+        b.button->setAutoRaise(true);
+        b.button->setFocusPolicy(Qt::NoFocus);
+        b.button->setIcon(ToolBarIcon(b.picture));
+        b.button->setIconSize(QSize(16, 16));
+        b.button->setToolTip(Text(b.hint));
+        connect(b.button, &QToolButton::clicked, this, b.handler);
+    }
+}
+
+void TForm1::BuildCommandButtons(QWidget* client) {
+    auto* bevel = new QFrame(client);
+    bevel->setObjectName("Bevel1");
+    bevel->setGeometry(187, 0, 286, 31);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    struct Button {
+        QPushButton*& button;
+        const char* name;
+        const char* caption;
+        QRect place;
+        Picture picture;
+        const char* hint;
+        void (TForm1::*handler)();
+    };
+    const Button buttons[] = {
+        {BitBtn1, "BitBtn1", "Считать", {189, 2, 93, 27}, Picture::ReadDevice, "Считать конфигурацию устройства",
+         &TForm1::N12Click},
+        {BitBtn2, "BitBtn2", "Записать", {282, 2, 98, 27}, Picture::ProgramDevice,
+         "Программировать конфигурацию устройства", &TForm1::N13Click},
+        {BitBtn3, "BitBtn3", "Сравнить", {380, 2, 91, 27}, Picture::Compare, "Сравнить", &TForm1::N8Click},
+    };
+    for (const Button& b : buttons) {
+        b.button = new QPushButton(QIcon(ButtonPicture(b.picture)), Text(b.caption), client);
+        b.button->setObjectName(b.name);
+        b.button->setGeometry(b.place);
+        b.button->setIconSize(QSize(21, 21));
+        b.button->setToolTip(Text(b.hint));
+        connect(b.button, &QPushButton::clicked, this, b.handler);
+    }
+}
+
+void TForm1::BuildTree(QWidget* client) {
+    TreeView1 = new QTreeWidget(client);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setGeometry(0, 32, 129, 419);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIndentation(19);
+    TreeView1->setRootIsDecorated(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setMouseTracking(true);
+    TreeView1->setAttribute(Qt::WA_Hover);
+    // The classic style draws the connecting lines and the +/- expand boxes.
+    if (QStyle* lines = QStyleFactory::create("Windows")) {
+        lines->setParent(TreeView1);
+        TreeView1->setStyle(lines);
+    }
+    // The selection stays highlighted when the tree loses the focus.
+    QPalette palette = TreeView1->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    TreeView1->setPalette(palette);
+
+    new QTreeWidgetItem(TreeView1, {Text("Общие")});
+    auto* sensors = new QTreeWidgetItem(TreeView1, {Text("Датчики")});
+    for (const char* input : {"Вход 1", "Вход 2", "Вход 3", "Вход 4"})
+        new QTreeWidgetItem(sensors, {Text(input)});
+    sensors->setExpanded(false);
+
+    TreeView1->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::TreeView1Change);
+}
+
+void TForm1::BuildMenu() {
+    struct Item {
+        const char* menu;  // nullptr: a separator
+        const char* name;
+        const char* caption;
+        int picture;  // index into the menu's pictures, or -1
+        void (TForm1::*handler)();
+    };
+    const Item fileItems[] = {
+        {"N1", "N15", "Значения по умолчанию", 5, &TForm1::N15Click},
+        {"N1", "N2", "Открыть файл конфигурации", 0, &TForm1::N2Click},
+        {"N1", "N3", "Сохранить файл конфигурации", 1, &TForm1::N3Click},
+        {nullptr, "N4", "", -1, nullptr},
+        {"N1", "N5", "Выход", -1, &TForm1::N5Click},
+    };
+    const Item choiceItems[] = {
+        {"N7", "N14", "Автоопределение", -1, &TForm1::N14Click},
+        {"N7", "COM11", "COM1", -1, &TForm1::COM11Click},
+        {"N7", "COM21", "COM2", -1, &TForm1::COM21Click},
+        {"N7", "COM31", "COM3", -1, &TForm1::COM31Click},
+        {"N7", "COM41", "COM4", -1, &TForm1::COM41Click},
+    };
+    const Item portItems[] = {
+        {"N6", "N12", "Считать конфигурацию устройства", 2, &TForm1::N12Click},
+        {"N6", "N13", "Программировать конфигурацию устройства", 3, &TForm1::N13Click},
+        {"N6", "N8", "Сравнить", 4, &TForm1::N8Click},
+    };
+    const Item helpItems[] = {
+        {"N9", "N10", "Справка", -1, nullptr},
+        {"N9", "N11", "О программе...", -1, &TForm1::N11Click},
+    };
+
+    auto addItems = [this](QMenu* menu, const auto& items) {
+        for (const Item& item : items) {
+            QAction* action = item.menu ? menu->addAction(Text(item.caption)) : menu->addSeparator();
+            action->setObjectName(item.name);
+            if (item.picture >= 0)
+                action->setIcon(MenuPicture(static_cast<Picture>(item.picture)));
+            if (item.handler)
+                connect(action, &QAction::triggered, this, item.handler);
+        }
+    };
+    auto addMenu = [this](QMenu* parent, const char* name, const char* caption) {
+        QMenu* menu = parent ? parent->addMenu(Text(caption)) : menuBar()->addMenu(Text(caption));
+        menu->setObjectName(QString(name) + "Menu");
+        menu->menuAction()->setObjectName(name);
+        return menu;
+    };
+
+    menuBar()->setObjectName("MainMenu1");
+    addItems(addMenu(nullptr, "N1", "Файл"), fileItems);
+    QMenu* port = addMenu(nullptr, "N6", "Порт");
+    addItems(addMenu(port, "N7", "Выбрать"), choiceItems);
+    addItems(port, portItems);
+    addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
+
+    const char* comNames[] = {"COM11", "COM21", "COM31", "COM41"};
+    for (int i = 0; i < 4; ++i) {
+        COMItems[i] = findChild<QAction*>(comNames[i]);
+        COMItems[i]->setCheckable(true);
+    }
+    COMItems[0]->setChecked(true);
+}
+
+void TForm1::BuildStatusBar() {
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(false);
+    const std::pair<int, const char*> panels[] = {{80, "Port: COM1"}, {50, "19200"}};
+    for (int i = 0; i < 2; ++i) {
+        StatusPanels[i] = new QLabel(Text(panels[i].second), StatusBar1);
+        StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        StatusPanels[i]->setFixedWidth(panels[i].first);
+        StatusBar1->addWidget(StatusPanels[i]);
+    }
+    setStatusBar(StatusBar1);
+}
+
+void TForm1::BuildFileDialogs() {
+    auto makeDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
+        auto* dialog = new QFileDialog(this);
+        dialog->setObjectName(name);
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        dialog->setNameFilter(Text(kFileFilter));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setSizeGripEnabled(true);
+        return dialog;
+    };
+    OpenDialog1 = makeDialog("OpenDialog1", QFileDialog::AcceptOpen);
+    SaveDialog1 = makeDialog("SaveDialog1", QFileDialog::AcceptSave);
+    SaveDialog1->setWindowTitle(Text(kApplicationTitle));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    TreeView1->setFocus();
+}
+
+// The tree selects "Общие" when it takes the focus with nothing selected,
+// which shows the general page.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1 && event->type() == QEvent::FocusIn && TreeView1->selectedItems().isEmpty())
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    N5Click();
+    event->ignore();
+}
+
+void TForm1::TreeView1Change() {
+    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = AbsoluteIndex(TreeView1, selected.first());
+    if (index == 0) {
+        Frame41->hide();
+        Frame31->Load();
+        Frame31->show();
+    } else if (index >= 2 && index <= 5) {
+        Frame31->hide();
+        CurrentChannel = index - 1;
+        Frame41->Load();
+        Frame41->show();
+    }
+}
+
+void TForm1::ChoosePort(int number) {
+    for (int i = 0; i < 4; ++i)
+        COMItems[i]->setChecked(i + 1 == number);
+    PortName = "COM" + std::to_string(number);
+    UpdatePortStatus();
+}
+
+void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + QString::fromStdString(Cp1251ToUtf8(PortName))); }
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+    if (busy_)
+        return;
+    busy_ = true;
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromUtf8(error.what()));
+    }
+    busy_ = false;
+}
+
+void TForm1::RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange) {
+    RunCommand([&] {
+        ButtonCursor hourglass(button);
+        QCoreApplication::processEvents();
+        exchange();
+    });
+}
+
+QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice) {
+    if (!lastChoice.isEmpty())
+        dialog->selectFile(lastChoice);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    lastChoice = dialog->selectedFiles().first();
+    return lastChoice;
+}
+
+void TForm1::N15Click() {
+    RunCommand([this] {
+        SetDefaults(config);
+        TreeView1Change();
+    });
+}
+
+void TForm1::N2Click() {
+    RunCommand([this] {
+        const QString path = ChooseFile(OpenDialog1, lastOpened_);
+        if (path.isEmpty())
+            return;
+        ReadArray(ReadImageFile(FileSystemPath(path)));
+        TreeView1Change();
+    });
+}
+
+void TForm1::N3Click() {
+    RunCommand([this] {
+        const QString path = ChooseFile(SaveDialog1, lastSaved_);
+        if (!path.isEmpty())
+            WriteImageFile(FileSystemPath(path), MakeArray());
+    });
+}
+
+void TForm1::N5Click() {
+    RunCommand([this] {
+        SaveSettings(environment_.settingsPath, PortName, config);
+        environment_.endProgram(0);
+    });
+}
+
+void TForm1::N12Click() {
+    RunDeviceCommand(BitBtn1, [this] {
+        ConfigImage image{};
+        if (ReadDevice(image)) {
+            ReadArray(image);
+            TreeView1Change();
+        }
+    });
+}
+
+void TForm1::N13Click() {
+    RunDeviceCommand(BitBtn2, [this] { ProgramDevice(*PortHandle, PortName, MakeArray(), report_); });
+}
+
+void TForm1::N8Click() {
+    RunDeviceCommand(BitBtn3, [this] {
+        ConfigImage deviceImage{};
+        CompareDevice(*PortHandle, PortName, MakeArray(), deviceImage, report_);
+    });
+}
+
+void TForm1::N11Click() {
+    RunCommand([this] { Form2->exec(); });
+}
+
+void TForm1::N14Click() {
+    RunCommand([this] { Form5->exec(); });
+}
+
+ConfigImage TForm1::MakeArray() const { return tavrin::MakeArray(config); }
+
+void TForm1::ReadArray(const ConfigImage& image) { tavrin::ReadArray(image, config); }
+
+bool TForm1::ReadDevice(ConfigImage& image) { return tavrin::ReadDevice(*PortHandle, PortName, image, report_); }
+
+}  // namespace tavrin

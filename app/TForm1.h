@@ -1,0 +1,131 @@
+#pragma once
+// The main window: owns the one configuration record, the shown input's
+// number and the port object, and wires every menu item and button to its
+// command, the port choice, and the page tree to the two settings pages.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "ConfigImage.h"
+#include "DeviceConfig.h"
+#include "MessageBoxReport.h"
+#include "SerialPort.h"
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tavrin {
+
+class TFrame3;
+class TFrame4;
+class TForm2;
+class TForm5;
+
+// Where the window keeps its state outside the program, and how the program
+// ends. The program uses the defaults; tests pass a folder of their own and
+// an end that returns.
+struct TForm1Environment {
+    std::string settingsPath;  // settings.ini
+    std::string portsDir;      // the "COMn" aliases
+    std::function<void(int)> endProgram;  // ends the process with this code
+
+    static TForm1Environment Default();
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(TForm1Environment environment = TForm1Environment::Default(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Shows the window, then creates the About and search windows hidden.
+    void Start();
+
+    // The page binding: shows and loads the page of the selected tree node.
+    void TreeView1Change();
+
+    // Commands, run alike by their menu items and buttons.
+    void N15Click();  // defaults
+    void N2Click();   // open a configuration file
+    void N3Click();   // save a configuration file
+    void N5Click();   // write settings.ini and end the program
+    void N12Click();  // read the device
+    void N13Click();  // program the device
+    void N8Click();   // compare with the device
+    void N11Click();  // About
+    void N14Click();  // device search
+
+    // The port choice for port 1..4.
+    void COM11Click() { ChoosePort(1); }
+    void COM21Click() { ChoosePort(2); }
+    void COM31Click() { ChoosePort(3); }
+    void COM41Click() { ChoosePort(4); }
+    void ChoosePort(int number);
+
+    // Thin wrappers over the core, working on this window's record and port.
+    ConfigImage MakeArray() const;
+    void ReadArray(const ConfigImage& image);
+    bool ReadDevice(ConfigImage& image);
+
+    DeviceConfig config;
+    int CurrentChannel = 0;
+    std::unique_ptr<SerialPort> PortHandle;
+    std::string PortName;  // Windows-1251 bytes
+
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QTreeWidget* TreeView1;
+    TFrame3* Frame31;
+    TFrame4* Frame41;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanels[2];
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+    TForm2* Form2 = nullptr;
+    TForm5* Form5 = nullptr;
+    QAction* COMItems[4];
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void showEvent(QShowEvent* event) override;    // FormShow
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildToolBar(QWidget* client);
+    void BuildCommandButtons(QWidget* client);
+    void BuildTree(QWidget* client);
+    void BuildMenu();
+    void BuildStatusBar();
+    void BuildFileDialogs();
+    void UpdatePortStatus();
+
+    // Runs a command unless another one is running; an exception that leaves
+    // it is shown in the application's error box and the program goes on.
+    void RunCommand(const std::function<void()>& command);
+    // A device command: hourglass on its button, one pass over pending events.
+    void RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange);
+    // The file chosen in the dialog, or empty when it was cancelled.
+    QString ChooseFile(QFileDialog* dialog, QString& lastChoice);
+
+    TForm1Environment environment_;
+    MessageBoxReport report_;
+    bool busy_ = false;
+    QString lastOpened_;
+    QString lastSaved_;
+};
+
+}  // namespace tavrin
