@@ -1,0 +1,408 @@
+// The device commands of tavrin-cli against the simulated device, through the
+// real executable and the real port code.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+
+#include "CliProcess.h"
+#include "ConfigImage.h"
+#include "SerialPort.h"
+#include "SettingsFile.h"
+#include "SimulatedDevice.h"
+#include "TempDir.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kReadFine;  // a successful read prints nothing
+const std::string kProgrammed = "Данные успешно записаны!\n";
+const std::string kEqual = "Данные совпадают\n";
+const std::string kDiffer = "Данные не совпадают!\n";
+
+DeviceConfig Defaults()
+{
+    DeviceConfig config;
+    SetDefaults(config);
+    return config;
+}
+
+// A configuration that differs from the defaults in a few fields.
+DeviceConfig Customised()
+{
+    DeviceConfig config = Defaults();
+    config.N_1 = "9161234567";
+    config.use_N1 = true;
+    config.call_long = 30;
+    config.channel(2).message = "alarm";
+    config.channel(4).ch_time = 250;
+    return config;
+}
+
+ConfigImage ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), kImageSize) << path;
+    ConfigImage image{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kImageSize), image.begin());
+    return image;
+}
+
+void WriteBytes(const fs::path& path, const ConfigImage& image)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+class CliDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartDevice({}); }
+
+    void StartDevice(const sim::Faults& faults)
+    {
+        sim::Options options;
+        options.faults = faults;
+        device_ = std::make_unique<sim::SimulatedDevice>(options);
+        device_->Start();
+    }
+
+    std::string Port() const { return device_->TerminalPath(); }
+
+    // Runs a device command on the simulated device's terminal.
+    CliResult RunOnDevice(const std::string& command, const std::vector<std::string>& operands)
+    {
+        std::vector<std::string> args = {command, "--port", Port()};
+        args.insert(args.end(), operands.begin(), operands.end());
+        return RunCli(args);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<sim::SimulatedDevice> device_;
+};
+
+TEST_F(CliDeviceTest, ReadWritesTheDeviceImage)
+{
+    const ConfigImage image = MakeArray(Customised());
+    device_->SetImage(image);
+
+    const CliResult result = RunOnDevice("read", {(dir_ / "out.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kReadFine);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadBytes(dir_ / "out.bin"), image);
+}
+
+TEST_F(CliDeviceTest, ReadWithAWrongChecksumWarnsAndWritesTheImageAsItCame)
+{
+    device_->SetImage(MakeArray(Customised()));
+    sim::Faults faults;
+    faults.badImageCrc = true;
+    device_->SetFaults(faults);
+
+    const CliResult result = RunOnDevice("read", {(dir_ / "out.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "Ошибка контрольной суммы\n");
+    const ConfigImage written = ReadBytes(dir_ / "out.bin");
+    EXPECT_FALSE(ImageCrcMatches(written));
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + kImageCrcOffset, MakeArray(Customised()).begin()));
+}
+
+TEST_F(CliDeviceTest, ReadIntoAFolderThatDoesNotExistNamesTheFile)
+{
+    const std::string out = (dir_ / "no-such-folder" / "out.bin").string();
+
+    const CliResult result = RunOnDevice("read", {out});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(out), std::string::npos) << result.err;
+}
+
+TEST_F(CliDeviceTest, ProgramFromABinFileStoresItsImage)
+{
+    const ConfigImage image = MakeArray(Customised());
+    WriteBytes(dir_ / "in.bin", image);
+
+    const CliResult result = RunOnDevice("program", {(dir_ / "in.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kProgrammed);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(device_->Image(), image);
+}
+
+// A file of 200 bytes is opened as the window opens it: its first 128 bytes,
+// decoded and encoded again, so a wrong CRC in the file does not reach the device.
+TEST_F(CliDeviceTest, ProgramFromABinFileUsesItsDecodedFirst128Bytes)
+{
+    ConfigImage image = MakeArray(Customised());
+    image[126] ^= 0xFF;
+    std::string bytes(image.begin(), image.end());
+    bytes.append(72, '\x55');
+    std::ofstream(dir_ / "long.bin", std::ios::binary) << bytes;
+
+    const CliResult result = RunOnDevice("program", {(dir_ / "long.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(device_->Image(), MakeArray(Customised()));
+}
+
+TEST_F(CliDeviceTest, ProgramFromASettingsFileStoresWhatStartingWithItWouldProgram)
+{
+    const fs::path settings = dir_ / "Station.INI";
+    std::ofstream(settings) << "[Programm Settings]\nPort Name=COM3\n[Fields]\nN_2=123\ncall_long=0x1E\n"
+                               "channel_3 ch_time=15\nchannel_1 use_sms=2\n";
+    DeviceConfig expected = Defaults();
+    expected.N_2 = "123";
+    expected.call_long = 30;
+    expected.channel(3).ch_time = 15;
+    expected.channel(1).use_sms = true;
+
+    const CliResult result = RunOnDevice("program", {settings.string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kProgrammed);
+    EXPECT_EQ(device_->Image(), MakeArray(expected));
+}
+
+TEST_F(CliDeviceTest, CompareWithTheSameConfigurationIsEqual)
+{
+    device_->SetImage(MakeArray(Customised()));
+    WriteBytes(dir_ / "same.bin", MakeArray(Customised()));
+
+    const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kEqual);
+}
+
+// Only the CRC bytes differ: the window's compare ignores them.
+TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
+{
+    device_->SetImage(MakeArray(Customised()));
+    sim::Faults faults;
+    faults.badImageCrc = true;
+    device_->SetFaults(faults);
+    WriteBytes(dir_ / "same.bin", MakeArray(Customised()));
+
+    const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "Ошибка контрольной суммы\n");
+    EXPECT_EQ(result.out, kEqual);
+}
+
+TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
+{
+    device_->SetImage(MakeArray(Customised()));
+    WriteBytes(dir_ / "defaults.bin", MakeArray(Defaults()));
+
+    const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, kDiffer +
+                              "N_1: device \"9161234567\", file \"800\"\n"
+                              "use_N1: device \"1\", file \"0\"\n"
+                              "call_long: device \"30\", file \"60\"\n"
+                              "channel_2 message: device \"alarm\", file \"input: 2\"\n"
+                              "channel_4 ch_time: device \"250\", file \"10\"\n");
+}
+
+TEST_F(CliDeviceTest, CompareWithASettingsFileUsesItsEncodedRecord)
+{
+    device_->SetImage(MakeArray(Defaults()));
+    const fs::path settings = dir_ / "settings.ini";
+    std::ofstream(settings) << "[Fields]\nchannel_1 ch_time=15\nstart_delay=300\n";
+
+    const CliResult result = RunOnDevice("compare", {settings.string()});
+
+    // 15 ms is stored as 1 (10 ms), and 300 s as its low byte, 44.
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, kDiffer + "start_delay: device \"0\", file \"44\"\n");
+}
+
+// Each failure of an exchange ends the command with the window's message on
+// standard error and exit status 1.
+struct FaultCase {
+    const char* name;
+    const char* command;
+    sim::Faults faults;
+    const char* message;
+};
+
+sim::Faults With(void (*change)(sim::Faults&))
+{
+    sim::Faults faults;
+    change(faults);
+    return faults;
+}
+
+const FaultCase kFaultCases[] = {
+    {"ReadSilent", "read", With([](sim::Faults& f) { f.silent = true; }), "Устройство не отвечает"},
+    {"ReadOneByteAck", "read", With([](sim::Faults& f) { f.readAck = std::vector<uint8_t>{0xEE}; }),
+     "Устройство не отвечает"},
+    {"ReadProgramAck", "read", With([](sim::Faults& f) { f.readAck = std::vector<uint8_t>{0xEF, 0x00}; }),
+     "Ответ не распознан, повторите попытку"},
+    {"ReadShortImage", "read", With([](sim::Faults& f) { f.imageBytes = 127; }), "Ошибка према данных"},
+    {"CompareSilent", "compare", With([](sim::Faults& f) { f.silent = true; }), "Устройство не отвечает"},
+    {"CompareShortImage", "compare", With([](sim::Faults& f) { f.imageBytes = 127; }), "Ошибка према данных"},
+    {"ProgramReadAck", "program", With([](sim::Faults& f) { f.programAck = std::vector<uint8_t>{0xEE, 0x00}; }),
+     "Ответ не распознан, повторите попытку"},
+    {"ProgramFiveRejections", "program", With([](sim::Faults& f) { f.rejectSends = {0, 1, 2, 4, 5}; }),
+     "Не удается передать данные, ошибка CRC..."},
+    {"ProgramOddBlockReply", "program", With([](sim::Faults& f) { f.oddReplySend = 1; }),
+     "Не удается передать данные, ошибка CRC..."},
+    {"ProgramFinalCrcSwapped", "program",
+     With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::Swapped; }),
+     "Ошибка CRC записанных данных. Повторите запись."},
+    {"ProgramFinalCrcOneByte", "program",
+     With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::OneByte; }), "Устройство не отвечает. (result)"},
+};
+
+class CliFaultTest : public CliDeviceTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
+{
+    const FaultCase& row = GetParam();
+    device_->SetFaults(row.faults);
+    const fs::path file = dir_ / "file.bin";
+    if (std::string(row.command) != "read")
+        WriteBytes(file, MakeArray(Customised()));
+
+    const CliResult result = RunOnDevice(row.command, {file.string()});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string(row.message) + "\n");
+    EXPECT_EQ(result.out, "");
+    if (std::string(row.command) == "read")
+        EXPECT_FALSE(fs::exists(file)) << "a failed read writes no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every device command names the port that it could not open.
+TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
+{
+    WriteBytes(dir_ / "in.bin", MakeArray(Defaults()));
+    const std::string missing = (dir_ / "no-such-port").string();
+    for (const char* command : {"read", "program", "compare"}) {
+        const CliResult result = RunCli({command, "--port=" + missing, (dir_ / "in.bin").string()});
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_EQ(result.err, "Не удается открыть порт: " + missing + "\n") << command;
+        EXPECT_EQ(result.out, "") << command;
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "in.bin"), MakeArray(Defaults())) << "a failed read leaves the file alone";
+}
+
+TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
+{
+    auto holder = MakeSystemPort("");
+    ASSERT_TRUE(holder->Open(Port(), kDeviceBaud));
+
+    const CliResult held = RunOnDevice("read", {(dir_ / "out.bin").string()});
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_EQ(held.err, "Не удается открыть порт: " + Port() + "\n");
+
+    holder->Close();
+    const CliResult released = RunOnDevice("read", {(dir_ / "out.bin").string()});
+    EXPECT_EQ(released.exitCode, 0) << released.err;
+}
+
+// A copy of tavrin-cli in a folder of its own, with settings.ini and ports/
+// beside it as the program finds them.
+class CliInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        executable_ = dir_ / "tavrin-cli";
+        fs::copy_file(kCliPath, executable_);
+        fs::create_directory(dir_ / "ports");
+    }
+
+    // ports/COMn as a link to nothing: that port cannot be opened.
+    void AliasToNothing(int number)
+    {
+        fs::create_symlink(dir_ / "nothing", dir_ / "ports" / ("COM" + std::to_string(number)));
+    }
+
+    // A device whose terminal ports/COMn names.
+    sim::SimulatedDevice& DeviceOn(int number, const sim::Faults& faults = {},
+                                   std::function<void(const std::string&)> log = {})
+    {
+        sim::Options options;
+        options.linkPath = (dir_ / "ports" / ("COM" + std::to_string(number))).string();
+        options.faults = faults;
+        options.log = std::move(log);
+        devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
+        devices_.back()->Start();
+        return *devices_.back();
+    }
+
+    TempDir dir_;
+    fs::path executable_;
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> devices_;
+};
+
+TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram)
+{
+    AliasToNothing(1);
+    DeviceOn(2).SetImage(MakeArray(Customised()));
+    const std::string out = (dir_ / "out.bin").string();
+
+    const CliResult withoutSettings = RunCli({"read", out}, executable_);
+    EXPECT_EQ(withoutSettings.exitCode, 1);
+    EXPECT_EQ(withoutSettings.err, "Не удается открыть порт: COM1\n");
+
+    std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
+    const CliResult withSettings = RunCli({"read", out}, executable_);
+    EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
+    EXPECT_EQ(ReadBytes(out), MakeArray(Customised()));
+}
+
+TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
+{
+    AliasToNothing(1);
+    sim::Faults silent;
+    silent.silent = true;
+    DeviceOn(2, silent);
+    DeviceOn(3);
+    auto fourthServed = std::make_shared<std::atomic<int>>(0);
+    DeviceOn(4, {}, [fourthServed](const std::string&) { ++*fourthServed; });
+
+    const CliResult result = RunCli({"find"}, executable_);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "-Открытие порта: COM1\n>Не удаётся открыть порт\n"
+              "-Открытие порта: COM2\n>Порт открыт\n--Идентификация устройства...\n>>Fail\n"
+              "-Открытие порта: COM3\n>Порт открыт\n--Идентификация устройства...\n>>OK\n"
+              "Port: COM3\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(*fourthServed, 0) << "port 4 is not probed once the device answered on port 3";
+}
+
+TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)
+{
+    for (int number = 1; number <= 4; ++number)
+        AliasToNothing(number);
+
+    const CliResult result = RunCli({"find"}, executable_);
+
+    EXPECT_EQ(result.exitCode, 1);
+    std::string expected;
+    for (int number = 1; number <= 4; ++number)
+        expected += "-Открытие порта: COM" + std::to_string(number) + "\n>Не удаётся открыть порт\n";
+    EXPECT_EQ(result.out, expected);
+}
+
+}  // namespace
+}  // namespace tavrin::test

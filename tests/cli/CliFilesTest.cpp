@@ -1,0 +1,285 @@
+// tavrin-cli's file commands (show, encode, decode), its file failures, its
+// usage errors and its help, through the real executable.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "CliProcess.h"
+#include "ConfigFile.h"
+#include "ConfigImage.h"
+#include "SettingsFile.h"
+#include "TempDir.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+DeviceConfig Defaults()
+{
+    DeviceConfig config;
+    SetDefaults(config);
+    return config;
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CliFilesTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    TempDir dir_;
+};
+
+TEST_F(CliFilesTest, ShowPrintsTheSettingsLinesOfADefaultImage)
+{
+    SaveConfigFile(Path("defaults.bin"), Defaults());
+
+    const CliResult result = RunCli({"show", Path("defaults.bin")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 62u);
+    const std::vector<std::string> head = {"N_1=800",       "use_N1=0",          "N_2=800",
+                                           "use_N2=0",      "N_3=800",           "use_N3=1",
+                                           "call_long=60",  "start_delay=0",     "allowed numbers=0",
+                                           "start init=1",  "channel_1 level=0", "channel_1 ch_time=10"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    EXPECT_EQ(lines[16], "channel_1 message=input: 1");
+    EXPECT_EQ(lines.back(), "channel_4 long_n2=0");
+}
+
+TEST_F(CliFilesTest, ShowJsonPrintsTheDefaultRecordByFieldName)
+{
+    SaveConfigFile(Path("defaults.bin"), Defaults());
+
+    const CliResult result = RunCli({"show", "--json", Path("defaults.bin")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::string channels;
+    for (int k = 1; k <= 4; ++k) {
+        channels += std::string(k == 1 ? "" : ",\n") +
+                    "    {\n"
+                    "      \"level\": false,\n"
+                    "      \"ch_time\": 10,\n"
+                    "      \"send_delay\": 0,\n"
+                    "      \"rest_time\": 0,\n"
+                    "      \"use_call\": true,\n"
+                    "      \"use_sms\": false,\n"
+                    "      \"message\": \"input: " + std::to_string(k) + "\",\n"
+                    "      \"use_n1\": true,\n"
+                    "      \"del_n1\": 0,\n"
+                    "      \"long_n1\": 15,\n"
+                    "      \"use_n2\": false,\n"
+                    "      \"del_n2\": 0,\n"
+                    "      \"long_n2\": 0\n"
+                    "    }";
+    }
+    EXPECT_EQ(result.out, "{\n"
+                          "  \"N_1\": \"800\",\n"
+                          "  \"use_N1\": false,\n"
+                          "  \"N_2\": \"800\",\n"
+                          "  \"use_N2\": false,\n"
+                          "  \"N_3\": \"800\",\n"
+                          "  \"use_N3\": true,\n"
+                          "  \"call_long\": 60,\n"
+                          "  \"start_delay\": 0,\n"
+                          "  \"allowed_numbers\": false,\n"
+                          "  \"start_init\": true,\n"
+                          "  \"channels\": [\n" +
+                              channels +
+                              "\n  ]\n"
+                              "}\n");
+}
+
+// Texts are Windows-1251 in the files and UTF-8 on the terminal; JSON escapes
+// quotes, backslashes and control characters.
+TEST_F(CliFilesTest, ShowPrintsTextsInUtf8AndEscapesThemInJson)
+{
+    // "Тревога" in Windows-1251, with a quote, a backslash and a tab.
+    const std::string message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0 \"a\\b\"\tc";
+    std::ofstream(Path("settings.ini"), std::ios::binary) << "[Fields]\nchannel_2 message=" << message << "\n";
+
+    const CliResult lines = RunCli({"show", Path("settings.ini")});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_NE(lines.out.find("\nchannel_2 message=Тревога \"a\\b\"\tc\n"), std::string::npos) << lines.out;
+
+    const CliResult json = RunCli({"show", Path("settings.ini"), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"message\": \"Тревога \\\"a\\\\b\\\"\\tc\""), std::string::npos) << json.out;
+}
+
+// Encoding a settings file and decoding the image gives back its values within
+// the image's round-trip rule (here: a ch_time of 15 comes back as 10, a number
+// loses its brackets).
+TEST_F(CliFilesTest, EncodeThenDecodeGivesBackTheSettingsValues)
+{
+    std::ofstream(Path("in.ini"), std::ios::binary)
+        << "[Programm Settings]\nPort Name=COM4\n[Fields]\nN_1=(916) 123-45-67\nuse_N1=1\nN_3=\ncall_long=200\n"
+           "start_delay=7\nallowed numbers=1\nstart init=0\nchannel_1 level=1\nchannel_1 ch_time=15\n"
+           "channel_2 rest_time=2550\nchannel_3 message=\xCF\xEE\xE6\xE0\xF0\nchannel_4 del_n2=9\n"
+           "channel_4 long_n2=255\nchannel_4 use_sms=1\n";
+    std::string port;
+    DeviceConfig original;
+    LoadSettings(Path("in.ini"), port, original);
+    DeviceConfig expected = original;
+    expected.N_1 = "9161234567";
+    expected.channel(1).ch_time = 10;
+
+    const CliResult encoded = RunCli({"encode", Path("in.ini"), Path("out.bin")});
+    ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(FileText(Path("out.bin")).size(), kImageSize);
+    const ConfigImage image = ReadImageFile(Path("out.bin"));
+    EXPECT_EQ(image, MakeArray(original));
+
+    const CliResult decoded = RunCli({"decode", Path("out.bin"), Path("new.ini")});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "");
+    std::string newPort;
+    DeviceConfig roundTrip;
+    LoadSettings(Path("new.ini"), newPort, roundTrip);
+    EXPECT_EQ(roundTrip, expected);
+    EXPECT_EQ(newPort, "COM1") << "a new settings file gets the default port";
+}
+
+TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent)
+{
+    std::ofstream(Path("settings.ini")) << "[Programm Settings]\nPort Name=COM7\n[Mine]\nkept=yes\n[Fields]\ncall_long=5\n";
+    DeviceConfig config = Defaults();
+    config.call_long = 90;
+    SaveConfigFile(Path("in.bin"), config);
+
+    const CliResult result = RunCli({"decode", Path("in.bin"), Path("settings.ini")});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string port;
+    DeviceConfig loaded;
+    LoadSettings(Path("settings.ini"), port, loaded);
+    EXPECT_EQ(port, "COM7");
+    EXPECT_EQ(loaded, config);
+    EXPECT_NE(FileText(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
+}
+
+// A file that cannot be read ends the command with exit status 1 and a message
+// that names the file.
+struct FileFailureCase {
+    const char* name;
+    std::vector<std::string> args;  // "@" stands for the failing file's path
+    const char* file;               // inside the test's folder
+};
+
+const FileFailureCase kFileFailureCases[] = {
+    {"ShowMissingBin", {"show", "@"}, "missing.bin"},
+    {"ShowMissingIni", {"show", "--json", "@"}, "missing.ini"},
+    {"ShowShortBin", {"show", "@"}, "short.bin"},
+    {"ProgramShortBin", {"program", "--port", "/dev/null", "@"}, "short.bin"},
+    {"ProgramMissingIni", {"program", "--port", "/dev/null", "@"}, "missing.INI"},
+    {"CompareMissingBin", {"compare", "--port", "/dev/null", "@"}, "missing.bin"},
+    {"EncodeMissingIni", {"encode", "@", "out.bin"}, "missing.ini"},
+    {"DecodeShortBin", {"decode", "@", "out.ini"}, "short.bin"},
+    {"EncodeIntoMissingFolder", {"encode", "good.ini", "@"}, "no-such-folder/out.bin"},
+    {"DecodeIntoMissingFolder", {"decode", "good.bin", "@"}, "no-such-folder/out.ini"},
+};
+
+class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> {};
+
+TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
+{
+    std::ofstream(Path("short.bin"), std::ios::binary) << std::string(127, '\0');
+    std::ofstream(Path("good.ini")) << "[Fields]\n";
+    SaveConfigFile(Path("good.bin"), Defaults());
+    const std::string failing = Path(GetParam().file);
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(arg == "@" ? failing : arg.find('.') != std::string::npos ? Path(arg) : arg);
+
+    const CliResult result = RunCli(args);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(failing), std::string::npos) << result.err;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(Path("out.bin")) || fs::exists(Path("out.ini")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliFileFailureTest, ::testing::ValuesIn(kFileFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A command line that does not fit ends with one usage line and exit status 2.
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* usage;  // the usage line's synopsis
+};
+
+const UsageCase kUsageCases[] = {
+    {"NoCommand", {}, "tavrin-cli COMMAND"},
+    {"UnknownCommand", {"erase"}, "tavrin-cli COMMAND"},
+    {"MissingOperand", {"read"}, "tavrin-cli read [--port NAME] OUT.bin"},
+    {"TooManyOperands", {"show", "a.bin", "b.bin"}, "tavrin-cli show [--json] IN"},
+    {"UnknownOption", {"compare", "--fast", "a.bin"}, "tavrin-cli compare [--port NAME] IN"},
+    {"PortWithoutName", {"program", "a.bin", "--port"}, "tavrin-cli program [--port NAME] [--repeat] IN"},
+    {"JsonOnRead", {"read", "--json", "a.bin"}, "tavrin-cli read [--port NAME] OUT.bin"},
+    {"RepeatOnCompare", {"compare", "--repeat", "a.bin"}, "tavrin-cli compare [--port NAME] IN"},
+    {"PortOnShow", {"show", "--port", "COM1", "a.bin"}, "tavrin-cli show [--json] IN"},
+    {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find"},
+    {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
+};
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, PrintsOneUsageLineAndExitsWith2)
+{
+    const CliResult result = RunCli(GetParam().args);
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(std::string("usage: ") + GetParam().usage), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, CliUsageTest, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
+{
+    const CliResult result = RunCli({"--help"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* synopsis :
+         {"tavrin-cli read [--port NAME] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] IN",
+          "tavrin-cli compare [--port NAME] IN", "tavrin-cli find", "tavrin-cli show [--json] IN",
+          "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
+        EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
+}
+
+TEST(CliHelpTest, EachCommandHasItsOwnHelp)
+{
+    for (const char* command : {"read", "program", "compare", "find", "show", "encode", "decode"}) {
+        const CliResult result = RunCli({command, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << command;
+        EXPECT_EQ(result.out.rfind(std::string("usage: tavrin-cli ") + command, 0), 0u) << result.out;
+        EXPECT_GT(Lines(result.out).size(), 1u) << command;
+        EXPECT_EQ(result.err, "") << command;
+    }
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,56 @@
+#pragma once
+// tavrin-cli as a child process: its arguments in, its standard output,
+// standard error and exit status out.
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tavrin::test {
+
+// The tavrin-cli that this build made.
+inline const std::string kCliPath = TAVRIN_CLI_PATH;
+
+struct CliResult {
+    int exitCode = -1;  // -1: killed by a signal or still running at the time-out
+    std::string out;
+    std::string err;
+};
+
+class CliProcess {
+public:
+    // Starts the executable with the arguments; throws std::runtime_error.
+    CliProcess(const std::string& executable, const std::vector<std::string>& args);
+    ~CliProcess();  // kills a child that still runs
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Collects output until standard output and error together hold text at
+    // least count times; false when the time-out or the child's end came first.
+    bool WaitForOutput(const std::string& text, int count, std::chrono::milliseconds timeout);
+
+    void Signal(int signal);
+
+    // Waits for the child's end, collecting the rest of its output.
+    CliResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    pid_t Pid() const { return pid_; }
+
+private:
+    // Reads what the pipes have within waitMs; false once both are closed.
+    bool Collect(int waitMs);
+
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    CliResult result_;
+};
+
+// Runs tavrin-cli with the arguments to its end.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& executable = kCliPath);
+
+// How often text occurs in haystack.
+int CountOf(const std::string& haystack, const std::string& text);
+
+}  // namespace tavrin::test
