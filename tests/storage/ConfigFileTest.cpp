@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "ConfigFile.h"
+#include "StorageError.h"
+#include "TempFolder.h"
+
+namespace tavrin {
+namespace {
+
+using test::FileNames;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+DeviceConfig Defaults() {
+    DeviceConfig config;
+    SetDefaults(config);
+    return config;
+}
+
+// A record within the ranges the image carries, away from the defaults.
+DeviceConfig ProgrammedRecord() {
+    DeviceConfig config = Defaults();
+    config.N_1 = "9161234567";
+    config.use_N1 = true;
+    config.N_3 = "";
+    config.call_long = 200;
+    config.start_delay = 45;
+    config.allowed_numbers = true;
+    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
+        ChannelConfig& ch = config.channel(k);
+        ch.level = k % 2 == 0;
+        ch.ch_time = 2550 - 10 * k;
+        ch.rest_time = 100 * k;
+        ch.send_delay = 255 - k;
+        ch.use_sms = true;
+        ch.message = std::string(15, static_cast<char>('A' + k));
+        ch.use_n2 = true;
+        ch.del_n2 = k;
+        ch.long_n2 = 3 * k;
+    }
+    return config;
+}
+
+std::string ImageBytes(const DeviceConfig& config) {
+    ConfigImage image = MakeArray(config);
+    return std::string(image.begin(), image.end());
+}
+
+void ExpectError(const std::function<void()>& action, const std::string& what) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected \"" << what << "\"";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()), what);
+    }
+}
+
+// ---- Opening files of several lengths.
+
+struct LengthCase {
+    const char* name;
+    std::size_t length;
+    bool opens;
+};
+
+class ConfigFileLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage) {
+    TempFolder folder;
+    const std::string path = folder.File("device.bin");
+    std::string bytes = ImageBytes(ProgrammedRecord()) + std::string(72, '\x5A');
+    WriteBytes(path, bytes.substr(0, GetParam().length));
+
+    DeviceConfig config = Defaults();
+    if (GetParam().opens) {
+        OpenConfigFile(path, config);
+        EXPECT_EQ(config, ProgrammedRecord());
+    } else {
+        ExpectError([&] { OpenConfigFile(path, config); }, path + ": read beyond end of file");
+        EXPECT_EQ(config, Defaults()) << "a failed open leaves the record as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ConfigFileLengthTest,
+                         ::testing::Values(LengthCase{"Longer200", 200, true}, LengthCase{"Exact128", 128, true},
+                                           LengthCase{"Short127", 127, false}, LengthCase{"Empty", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint) {
+    TempFolder folder;
+    const std::string path = folder.File("device.bin");
+    std::string bytes = ImageBytes(ProgrammedRecord());
+    bytes[126] = static_cast<char>(bytes[126] ^ 0xFF);
+    WriteBytes(path, bytes);
+
+    DeviceConfig config;
+    OpenConfigFile(path, config);
+    EXPECT_EQ(config, ProgrammedRecord());
+}
+
+TEST(ConfigFileTest, SavedFileOpensToTheSameRecord) {
+    TempFolder folder;
+    const std::string path = folder.File("device.bin");
+    SaveConfigFile(path, ProgrammedRecord());
+
+    DeviceConfig config;
+    OpenConfigFile(path, config);
+    EXPECT_EQ(config, ProgrammedRecord());
+}
+
+TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage) {
+    TempFolder folder;
+    const std::string path = folder.File("defaults.bin");
+    SaveConfigFile(path, Defaults());
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, ImageBytes(Defaults()));
+    ASSERT_EQ(bytes.size(), kImageSize);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[126]), 0x52);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[127]), 0x34);
+}
+
+TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped) {
+    TempFolder folder;
+    const std::string path = folder.File("conf");
+    WriteBytes(path, std::string(300, '\x11'));
+    SaveConfigFile(path, ProgrammedRecord());
+    EXPECT_EQ(ReadBytes(path), ImageBytes(ProgrammedRecord()));
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"conf"});
+}
+
+TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly) {
+    TempFolder folder;
+    const std::string path = folder.File("image.bin");
+    ConfigImage written{};
+    for (std::size_t i = 0; i < kImageSize; ++i) written[i] = static_cast<uint8_t>(i * 7);
+    WriteImageFile(path, written);
+    WriteBytes(path, ReadBytes(path) + "tail");
+    EXPECT_EQ(ReadImageFile(path), written);
+}
+
+TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition) {
+    TempFolder folder;
+    DeviceConfig config = ProgrammedRecord();
+    const std::string missing = folder.File("missing.bin");
+    const std::string inMissingFolder = folder.File("nowhere/device.bin");
+    const std::string underAFile = folder.File("plain/device.bin");
+    WriteBytes(folder.File("plain"), "x");
+
+    ExpectError([&] { OpenConfigFile(missing, config); }, missing + ": file not found");
+    ExpectError([&] { OpenConfigFile(inMissingFolder, config); }, inMissingFolder + ": path not found");
+    ExpectError([&] { OpenConfigFile(underAFile, config); }, underAFile + ": path not found");
+    ExpectError([&] { OpenConfigFile(folder.path(), config); }, folder.path() + ": invalid file name");
+    ExpectError([&] { OpenConfigFile("", config); }, ": invalid file name");
+    EXPECT_EQ(config, ProgrammedRecord());
+}
+
+TEST(ConfigFileTest, SaveIntoAMissingFolderFailsNamingThePath) {
+    TempFolder folder;
+    const std::string path = folder.File("nowhere/device.bin");
+    ExpectError([&] { SaveConfigFile(path, Defaults()); }, path + ": path not found");
+    ExpectError([&] { SaveConfigFile(folder.path() + "/", Defaults()); }, folder.path() + "/: invalid file name");
+}
+
+TEST(ConfigFileTest, FailedSaveLeavesTheEarlierFileWhole) {
+    TempFolder folder;
+    const std::string path = folder.File("device.bin");
+    SaveConfigFile(path, Defaults());
+    {
+        test::FileSizeLimit limit(100);
+        ExpectError([&] { SaveConfigFile(path, ProgrammedRecord()); }, path + ": disk full");
+    }
+    EXPECT_EQ(ReadBytes(path), ImageBytes(Defaults()));
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"device.bin"}) << "no temporary file left";
+}
+
+}  // namespace
+}  // namespace tavrin
