@@ -1,5 +1,6 @@
 #pragma once
-// One scratch folder per fuzzing process for the files the targets write.
+// One scratch folder per fuzzing process for the files the targets write; in
+// memory where the system offers it, since every save is flushed to disk.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,10 @@ inline const std::string& ScratchFolder() {
     struct Folder {
         std::string path;
         Folder() {
-            path = (std::filesystem::temp_directory_path() / "tavrin-fuzz-XXXXXX").string();
+            const std::filesystem::path memory = "/dev/shm";
+            const std::filesystem::path base =
+                std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+            path = (base / "tavrin-fuzz-XXXXXX").string();
             if (!mkdtemp(path.data())) std::abort();
         }
         ~Folder() {

@@ -20,20 +20,20 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 // The name between the brackets of a section line such as "[Fields]".
-std::optional<std::string_view> SectionName(std::string_view line) {
+std::optional<std::string> SectionName(std::string_view line) {
     line = Trim(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     std::size_t close = line.rfind(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+    return std::string(Trim(line.substr(1, close - 1)));
 }
 
 // The name of a "key=value" line; comments (";...") and other lines have none.
-std::optional<std::string_view> KeyName(std::string_view line) {
+std::optional<std::string> KeyName(std::string_view line) {
     if (SectionName(line) || Trim(line).starts_with(';')) return std::nullopt;
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    return Trim(line.substr(0, equals));
+    return std::string(Trim(line.substr(0, equals)));
 }
 
 int DigitValue(char c, int base) {
@@ -46,41 +46,34 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
+IniFile::Line::Line(std::string text, std::string end)
+    : text(std::move(text)), end(std::move(end)), section(SectionName(this->text)), key(KeyName(this->text)) {}
+
 IniFile::IniFile(std::string_view text) {
     while (!text.empty()) {
         std::size_t feed = text.find('\n');
         if (feed == std::string_view::npos) {
-            lines_.push_back({std::string(text), ""});
+            lines_.emplace_back(std::string(text), "");
             break;
         }
         std::string_view line = text.substr(0, feed);
         bool crlf = line.ends_with('\r');
         if (crlf) line.remove_suffix(1);
-        lines_.push_back({std::string(line), crlf ? "\r\n" : "\n"});
+        lines_.emplace_back(std::string(line), crlf ? "\r\n" : "\n");
         text.remove_prefix(feed + 1);
     }
     if (!lines_.empty() && !lines_.front().end.empty()) lineEnd_ = lines_.front().end;
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        std::optional<std::string_view> name = SectionName(lines_[i].text);
-        if (name && SameName(*name, section)) return i;
-    }
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].section && SameName(*lines_[i].section, section)) return i;
     return std::nullopt;
 }
 
-std::size_t IniFile::SectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && !SectionName(lines_[i].text)) ++i;
-    return i;
-}
-
 std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view key) const {
-    for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
-        std::optional<std::string_view> name = KeyName(lines_[i].text);
-        if (name && SameName(*name, key)) return i;
-    }
+    for (std::size_t i = header + 1; i < lines_.size() && !lines_[i].section; ++i)
+        if (lines_[i].key && SameName(*lines_[i].key, key)) return i;
     return std::nullopt;
 }
 
@@ -95,7 +88,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
 
 void IniFile::InsertLine(std::size_t at, std::string text) {
     if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = lineEnd_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), lineEnd_});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line(std::move(text), lineEnd_));
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -117,8 +110,8 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
         return;
     }
     std::size_t lastKey = *header;
-    for (std::size_t i = *header + 1, end = SectionEnd(*header); i < end; ++i)
-        if (KeyName(lines_[i].text)) lastKey = i;
+    for (std::size_t i = *header + 1; i < lines_.size() && !lines_[i].section; ++i)
+        if (lines_[i].key) lastKey = i;
     InsertLine(lastKey + 1, std::string(key) + "=" + oneLine);
 }
 

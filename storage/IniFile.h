@@ -30,12 +30,14 @@ public:
 
 private:
     struct Line {
+        Line(std::string text, std::string end);
         std::string text;  // without its line ending
         std::string end;   // "\r\n", "\n", or "" for a last line without one
+        std::optional<std::string> section;  // the name of a "[section]" line
+        std::optional<std::string> key;      // the name of a "key=value" line
     };
 
     std::optional<std::size_t> FindSection(std::string_view section) const;
-    std::size_t SectionEnd(std::size_t header) const;
     std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     void InsertLine(std::size_t at, std::string text);
 
