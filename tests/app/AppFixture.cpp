@@ -1,0 +1,103 @@
+#include "AppFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace tavrin::test {
+
+AppFixture::AppFixture() { std::filesystem::create_directory(dir / "ports"); }
+
+AppFixture::~AppFixture() {
+    form.reset();
+    devices.clear();
+}
+
+void AppFixture::WriteSettings(const std::string& text) const { std::ofstream(SettingsPath(), std::ios::binary) << text; }
+
+std::string AppFixture::ReadFile(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+TForm1& AppFixture::StartWindow() {
+    form = std::make_unique<TForm1>(TForm1Environment{SettingsPath(), (dir / "ports").string(),
+                                                      [this](int code) { exitCodes.push_back(code); }});
+    form->Start();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->TreeView1->selectedItems().isEmpty(); }, 2000));
+    return *form;
+}
+
+sim::SimulatedDevice& AppFixture::AddDevice(int port, const ConfigImage& image, const sim::Faults& faults) {
+    sim::Options options;
+    options.linkPath = (dir / "ports" / ("COM" + std::to_string(port))).string();
+    options.paced = false;
+    options.faults = faults;
+    devices.push_back(std::make_unique<sim::SimulatedDevice>(options));
+    devices.back()->SetImage(image);
+    devices.back()->Start();
+    return *devices.back();
+}
+
+void AppFixture::MissingPort(int port) const {
+    std::filesystem::create_symlink(dir / "no-such-terminal", dir / "ports" / ("COM" + std::to_string(port)));
+}
+
+QTreeWidgetItem* AppFixture::Node(int absoluteIndex) const {
+    QTreeWidgetItem* sensors = form->TreeView1->topLevelItem(1);
+    return absoluteIndex < 2 ? form->TreeView1->topLevelItem(absoluteIndex) : sensors->child(absoluteIndex - 2);
+}
+
+void AppFixture::ClickNode(int absoluteIndex) {
+    QTreeWidgetItem* node = Node(absoluteIndex);
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {},
+                      form->TreeView1->visualItemRect(node).center());
+}
+
+QAction* AppFixture::Action(const char* name) const {
+    auto* action = form->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+QLineEdit* AppFixture::Edit(QWidget* page, const char* name) const {
+    auto* edit = page->findChild<QLineEdit*>(name);
+    EXPECT_NE(edit, nullptr) << name;
+    return edit;
+}
+
+void AppFixture::Type(QLineEdit* edit, const QString& text) const {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    form->TreeView1->setFocus();
+}
+
+DeviceConfig DistinctConfig() {
+    DeviceConfig config;
+    SetDefaults(config);
+    config.N_1 = "9161234567";
+    config.use_N1 = true;
+    config.N_3 = "9035550101";
+    config.call_long = 45;
+    config.start_delay = 7;
+    config.allowed_numbers = true;
+    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
+        config.channel(k).message = "zone " + std::to_string(k);
+        config.channel(k).send_delay = 10 * k;
+    }
+    return config;
+}
+
+}  // namespace tavrin::test

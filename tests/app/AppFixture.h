@@ -1,0 +1,65 @@
+#pragma once
+// A main window started on a temporary folder of its own (settings.ini and
+// ports/), with simulated devices linked as its ports and an end of program
+// that only records the exit code.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "ModalWatcher.h"
+#include "SimulatedDevice.h"
+#include "TForm1.h"
+#include "TempDir.h"
+
+class QTreeWidgetItem;
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace tavrin::test {
+
+class AppFixture : public ::testing::Test {
+protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    std::string SettingsPath() const { return (dir / "settings.ini").string(); }
+    void WriteSettings(const std::string& text) const;
+    std::string ReadFile(const std::string& path) const;
+
+    // Builds, shows and activates the window, as the program starts it.
+    TForm1& StartWindow();
+
+    // A healthy simulated device on COMn holding image; faults as given.
+    sim::SimulatedDevice& AddDevice(int port, const ConfigImage& image, const sim::Faults& faults = {});
+    // COMn names a port that does not exist.
+    void MissingPort(int port) const;
+
+    // The tree node at its top-down position; clicked as the user does.
+    QTreeWidgetItem* Node(int absoluteIndex) const;
+    void ClickNode(int absoluteIndex);
+
+    QAction* Action(const char* name) const;
+    QLineEdit* Edit(QWidget* page, const char* name) const;
+    // Replaces an edit's text by typing, then moves the focus on.
+    void Type(QLineEdit* edit, const QString& text) const;
+
+    TempDir dir;
+    std::vector<int> exitCodes;
+    ModalWatcher watcher;
+    std::vector<std::unique_ptr<sim::SimulatedDevice>> devices;
+    std::unique_ptr<TForm1> form;
+};
+
+// The defaults with something changed on every page, so that a page shows
+// whether it was loaded from it.
+DeviceConfig DistinctConfig();
+
+}  // namespace tavrin::test

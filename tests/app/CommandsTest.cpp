@@ -1,0 +1,196 @@
+// The device and file commands as started from the window: the hourglass on
+// the command's button, the refresh of the visible page, the file dialogs and
+// the error box.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QFileDialog>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "AppFixture.h"
+#include "ConfigFile.h"
+#include "TFrame3.h"
+#include "TFrame4.h"
+
+namespace tavrin::test {
+namespace {
+
+struct CommandCase {
+    const char* name;
+    const char* action;
+    QPushButton* TForm1::*button;
+    bool fromButton;
+};
+
+class DeviceCommandTest : public AppFixture, public ::testing::WithParamInterface<CommandCase> {};
+
+// With no port to open, each command reports only the open failure; the
+// hourglass sits on its own button while the message is up, and goes after.
+TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton) {
+    const CommandCase& command = GetParam();
+    MissingPort(1);
+    TForm1& window = StartWindow();
+    QPushButton* button = window.*command.button;
+    const DeviceConfig before = window.config;
+    std::vector<Qt::CursorShape> cursorsDuring;
+    watcher.onBox = [&](QMessageBox*) {
+        for (QPushButton* b : {window.BitBtn1, window.BitBtn2, window.BitBtn3})
+            cursorsDuring.push_back(b->testAttribute(Qt::WA_SetCursor) ? b->cursor().shape() : Qt::ArrowCursor);
+    };
+
+    if (command.fromButton)
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        Action(command.action)->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Ошибка"));
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
+    std::vector<Qt::CursorShape> expected(3, Qt::ArrowCursor);
+    const QPushButton* buttons[] = {window.BitBtn1, window.BitBtn2, window.BitBtn3};
+    for (int i = 0; i < 3; ++i)
+        if (buttons[i] == button)
+            expected[i] = Qt::WaitCursor;
+    EXPECT_EQ(cursorsDuring, expected);
+    EXPECT_FALSE(button->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(window.config, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuAndButton, DeviceCommandTest,
+    ::testing::Values(CommandCase{"ReadFromButton", "N12", &TForm1::BitBtn1, true},
+                      CommandCase{"ReadFromMenu", "N12", &TForm1::BitBtn1, false},
+                      CommandCase{"ProgramFromButton", "N13", &TForm1::BitBtn2, true},
+                      CommandCase{"ProgramFromMenu", "N13", &TForm1::BitBtn2, false},
+                      CommandCase{"CompareFromButton", "N8", &TForm1::BitBtn3, true},
+                      CommandCase{"CompareFromMenu", "N8", &TForm1::BitBtn3, false}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+using CommandsTest = AppFixture;
+
+TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen) {
+    const DeviceConfig onDevice = DistinctConfig();
+    AddDevice(1, MakeArray(onDevice));
+    TForm1& window = StartWindow();
+    ClickNode(3);
+    ClickNode(1);
+    ASSERT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(window.config.channel(2).message, "zone 2");
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+
+    ClickNode(5);
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 4");
+    ClickNode(0);
+    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
+}
+
+TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame) {
+    sim::Faults faults;
+    faults.badImageCrc = true;
+    AddDevice(1, MakeArray(DistinctConfig()), faults);
+    TForm1& window = StartWindow();
+    Action("N12")->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Ошибка контрольной суммы"));
+    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
+}
+
+// Answers the next file dialog with this name, or cancels it.
+void ChooseFile(ModalWatcher& watcher, const QString& path) {
+    watcher.onDialog = [path](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files || path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        files->selectFile(path);
+        static_cast<QDialog*>(files)->accept();
+    };
+}
+
+TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord) {
+    const std::string path = (dir / "short.bin").string();
+    std::ofstream(path, std::ios::binary) << std::string(127, '\x01');
+    TForm1& window = StartWindow();
+    const DeviceConfig before = window.config;
+    ChooseFile(watcher, QString::fromStdString(path));
+
+    QTest::mouseClick(window.ToolButton1, Qt::LeftButton);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(watcher.boxes[0].text.contains("short.bin")) << watcher.boxes[0].text.toStdString();
+    EXPECT_EQ(window.config, before);
+    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "800");
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage) {
+    TForm1& window = StartWindow();
+    window.config = DistinctConfig();
+    const QString path = QString::fromStdString((dir / "conf").string());
+    ChooseFile(watcher, path);
+    QTest::mouseClick(window.ToolButton2, Qt::LeftButton);
+    EXPECT_EQ(ReadImageFile(path.toStdString()), MakeArray(DistinctConfig()));
+    EXPECT_EQ(window.SaveDialog1->windowTitle(), QString::fromUtf8("Tavrin v1.00"));
+
+    Action("N15")->trigger();
+    ClickNode(2);
+    ASSERT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 1");
+    ChooseFile(watcher, path);
+    Action("N2")->trigger();
+    EXPECT_EQ(window.config, DistinctConfig());
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 1");
+    EXPECT_TRUE(watcher.boxes.empty());
+
+    // Each dialog opens again on the name last chosen in it.
+    QString offered;
+    watcher.onDialog = [&](QDialog* dialog) {
+        offered = qobject_cast<QFileDialog*>(dialog)->selectedFiles().value(0);
+        dialog->reject();
+    };
+    Action("N2")->trigger();
+    EXPECT_EQ(offered, path);
+}
+
+TEST_F(CommandsTest, OpenDialogListsEveryNameEndingInBin) {
+    for (const char* name : {"a.bin", "cabin", "notes.txt", "bin.old"})
+        std::ofstream(dir / name) << "x";
+    TForm1& window = StartWindow();
+    QFileDialog* dialog = window.OpenDialog1;
+    dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+    dialog->show();
+    auto* list = dialog->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    QStringList shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown.clear();
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row)
+                shown << list->model()->index(row, 0, root).data().toString();
+            return shown.size() >= 2;
+        },
+        3000));
+    QTest::qWait(100);
+    shown.clear();
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    dialog->hide();
+    shown.removeAll("ports");
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"a.bin", "cabin"}));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("Файлы конфигурации (*.bin) (*bin)")});
+}
+
+}  // namespace
+}  // namespace tavrin::test

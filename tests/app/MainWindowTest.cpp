@@ -1,0 +1,219 @@
+// The main window's start-up, port choice, page tree, menu, hints and exit.
+
+#include <filesystem>
+
+#include <QLabel>
+#include <QTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "AppFixture.h"
+#include "SettingsFile.h"
+#include "TFrame3.h"
+#include "TFrame4.h"
+
+namespace tavrin::test {
+namespace {
+
+using MainWindowTest = AppFixture;
+
+std::vector<bool> PortChecks(TForm1& form) {
+    std::vector<bool> checks;
+    for (QAction* item : form.COMItems)
+        checks.push_back(item->isChecked());
+    return checks;
+}
+
+TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues) {
+    WriteSettings("[Fields]\nN_2=123\ncall_long=0x1E\n");
+    TForm1& window = StartWindow();
+
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Tavrin v1.00"));
+    EXPECT_EQ(window.centralWidget()->size() + QSize(0, window.StatusBar1->height()), QSize(478, 469));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    EXPECT_EQ(window.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
+    EXPECT_EQ(Node(0)->text(0), QString::fromUtf8("Общие"));
+    EXPECT_FALSE(Node(1)->isExpanded());
+    EXPECT_TRUE(window.Frame31->isVisible());
+    EXPECT_FALSE(window.Frame41->isVisible());
+    EXPECT_EQ(window.Frame41->pos(), window.Frame31->pos());
+    EXPECT_EQ(window.CurrentChannel, 0);
+    EXPECT_EQ(Edit(window.Frame31, "nmb2")->text(), "123");
+    EXPECT_EQ(window.config.call_long, 30);
+
+    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
+    EXPECT_EQ(window.StatusPanels[1]->text(), "19200");
+    EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
+}
+
+TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice) {
+    WriteSettings("[Programm Settings]\nPort Name=COM3\n");
+    MissingPort(3);
+    TForm1& window = StartWindow();
+    EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
+
+    Action("N12")->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM3"));
+}
+
+TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName) {
+    TForm1& window = StartWindow();
+    for (int port : {2, 2, 4, 1}) {
+        Action(qPrintable(QString("COM%1").arg(port) + "1"))->trigger();
+        std::vector<bool> expected(4, false);
+        expected[port - 1] = true;
+        EXPECT_EQ(PortChecks(window), expected) << "COM" << port;
+        EXPECT_EQ(window.PortName, "COM" + std::to_string(port));
+        EXPECT_EQ(window.StatusPanels[0]->text(), QString("Port: COM%1").arg(port));
+    }
+}
+
+TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt) {
+    TForm1& window = StartWindow();
+    window.config.channel(3).message = "back door";
+    ClickNode(4);
+    EXPECT_FALSE(window.Frame31->isVisible());
+    EXPECT_TRUE(window.Frame41->isVisible());
+    EXPECT_EQ(window.CurrentChannel, 3);
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "back door");
+
+    window.config.channel(3).message = "changed behind the page";
+    ClickNode(1);
+    EXPECT_TRUE(window.Frame41->isVisible());
+    EXPECT_FALSE(window.Frame31->isVisible());
+    EXPECT_EQ(window.CurrentChannel, 3);
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "back door");
+
+    ClickNode(0);
+    EXPECT_TRUE(window.Frame31->isVisible());
+    EXPECT_FALSE(window.Frame41->isVisible());
+}
+
+TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage) {
+    WriteSettings("[Programm Settings]\nPort Name=COM4\n[Fields]\nchannel_2 message=hall\nstart_delay=9\n");
+    TForm1& window = StartWindow();
+    ClickNode(3);
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "hall");
+
+    Action("N15")->trigger();
+    DeviceConfig defaults;
+    SetDefaults(defaults);
+    EXPECT_EQ(window.config, defaults);
+    EXPECT_EQ(window.PortName, "COM4");
+    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+    EXPECT_TRUE(watcher.boxes.empty());
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
+    TForm1& window = StartWindow();
+    auto captions = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        return texts;
+    };
+    QMenuBar* bar = window.menuBar();
+    ASSERT_EQ(bar->actions().size(), 3);
+    EXPECT_EQ(captions(bar->actions()[0]->menu()),
+              QString::fromUtf8("Значения по умолчанию|Открыть файл конфигурации|Сохранить файл конфигурации|-|Выход")
+                  .split('|'));
+    EXPECT_EQ(captions(bar->actions()[1]->menu()),
+              QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
+                  .split('|'));
+    EXPECT_EQ(captions(bar->actions()[1]->menu()->actions()[0]->menu()),
+              QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
+    EXPECT_EQ(captions(bar->actions()[2]->menu()), QString::fromUtf8("Справка|О программе...").split('|'));
+    for (QAction* action : bar->findChildren<QAction*>()) {
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        EXPECT_FALSE(action->text().contains('&')) << action->text().toStdString();
+    }
+    for (const char* pictured : {"N15", "N2", "N3", "N12", "N13", "N8"})
+        EXPECT_FALSE(Action(pictured)->icon().isNull()) << pictured;
+}
+
+TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints) {
+    TForm1& window = StartWindow();
+    const std::pair<QWidget*, const char*> hints[] = {
+        {window.ToolButton1, "Открыть файл конфигурации"},
+        {window.ToolButton2, "Сохранить файл конфигурации"},
+        {window.BitBtn1, "Считать конфигурацию устройства"},
+        {window.BitBtn2, "Программировать конфигурацию устройства"},
+        {window.BitBtn3, "Сравнить"},
+    };
+    for (const auto& [button, hint] : hints)
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint)) << hint;
+    int withHint = 0;
+    for (QWidget* child : window.findChildren<QWidget*>())
+        withHint += !child->toolTip().isEmpty() && child->window() == &window;
+    EXPECT_EQ(withHint, 5);
+}
+
+TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing) {
+    TForm1& window = StartWindow();
+    const DeviceConfig before = window.config;
+    QAction* help = Action("N10");
+    EXPECT_EQ(help->text(), QString::fromUtf8("Справка"));
+    EXPECT_TRUE(help->isEnabled());
+    help->trigger();
+    QTest::qWait(50);
+    EXPECT_EQ(window.config, before);
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(window.Frame31->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit) {
+    WriteSettings("; kept\n[Other]\nkey=value\n[Fields]\nuse_N2=2\n");
+    TForm1& window = StartWindow();
+    Action("COM21")->trigger();
+    window.config.channel(4).message = "gate";
+
+    window.close();
+    ASSERT_EQ(exitCodes, std::vector<int>{0});
+    const std::string afterClose = ReadFile(SettingsPath());
+
+    WriteSettings("; kept\n[Other]\nkey=value\n[Fields]\nuse_N2=2\n");
+    Action("N5")->trigger();
+    ASSERT_EQ(exitCodes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(ReadFile(SettingsPath()), afterClose);
+    EXPECT_NE(afterClose.find("key=value"), std::string::npos);
+    EXPECT_NE(afterClose.find("use_N2=1"), std::string::npos);
+
+    std::string portName;
+    DeviceConfig stored;
+    LoadSettings(SettingsPath(), portName, stored);
+    EXPECT_EQ(portName, "COM2");
+    EXPECT_EQ(stored, window.config);
+}
+
+TEST_F(MainWindowTest, FailedSettingsWriteKeepsTheProgramRunning) {
+    TForm1& window = StartWindow();
+    std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
+
+    window.close();
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(watcher.boxes[0].text.contains("settings.ini")) << watcher.boxes[0].text.toStdString();
+
+    Action("N5")->trigger();
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_EQ(watcher.boxes.size(), 2u);
+
+    std::filesystem::remove(dir / "settings.ini");
+    Action("N5")->trigger();
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,36 @@
+#pragma once
+// Answers the modal windows that a command opens, as the user would: every
+// message box is recorded and dismissed with OK; any other modal dialog goes
+// to onDialog (rejected when none is set).
+
+#include <functional>
+#include <vector>
+
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+
+namespace tavrin::test {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+class ModalWatcher : public QObject {
+public:
+    ModalWatcher();
+
+    std::vector<SeenBox> boxes;
+    std::function<void(QMessageBox*)> onBox;  // runs while the box is up, before OK
+    std::function<void(QDialog*)> onDialog;   // runs on each look while the dialog is up
+
+private:
+    void Look();
+
+    QTimer timer_;
+    bool looking_ = false;
+};
+
+}  // namespace tavrin::test

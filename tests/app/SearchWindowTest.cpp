@@ -1,0 +1,119 @@
+// The device search window, opened from the port menu as the user does.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "TForm5.h"
+
+namespace tavrin::test {
+namespace {
+
+const QString kNoPort = QString::fromUtf8(">Не удаётся открыть порт\r\n");
+
+QString Opening(int port) { return QString::fromUtf8("-Открытие порта: COM%1\r\n").arg(port); }
+
+QString Probe(int port, const char* outcome) {
+    return Opening(port) + QString::fromUtf8(">Порт открыт\r\n--Идентификация устройства...\r\n") + outcome;
+}
+
+class SearchWindowTest : public AppFixture {
+protected:
+    // Opens "Автоопределение"; once a search has ended, runs afterSearch (if
+    // any) and clicks "Закрыть". Returns the log as it was when closed.
+    QString Search(const std::function<void(TForm5&)>& afterSearch = {}) {
+        QString log;
+        watcher.onDialog = [&](QDialog* dialog) {
+            auto* search = qobject_cast<TForm5*>(dialog);
+            const bool ended = search->Log().endsWith(">>OK") || search->Button2->isEnabled();
+            if (!ended)
+                return;
+            if (afterSearch)
+                afterSearch(*search);
+            log = search->Log();
+            QTest::mouseClick(search->Button1, Qt::LeftButton);
+        };
+        Action("N14")->trigger();
+        watcher.onDialog = nullptr;
+        return log;
+    }
+};
+
+TEST_F(SearchWindowTest, FindsTheDeviceBehindAMissingAndASilentPort) {
+    MissingPort(1);
+    sim::Faults silent;
+    silent.silent = true;
+    AddDevice(2, {}, silent);
+    AddDevice(3, {});
+    AddDevice(4, {});
+    TForm1& window = StartWindow();
+
+    const QString log = Search([](TForm5& search) { EXPECT_FALSE(search.Button2->isEnabled()); });
+    EXPECT_EQ(log, Opening(1) + kNoPort + Probe(2, ">>Fail\r\n") + Probe(3, ">>OK"));
+    EXPECT_EQ(window.PortName, "COM3");
+    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM3");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window.COMItems[i]->isChecked(), i == 2) << i;
+    EXPECT_EQ(window.Form5->Memo1->toPlainText(), QString(log).replace("\r\n", "\n"));
+    EXPECT_FALSE(window.Form5->isVisible());
+}
+
+TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh) {
+    for (int port = 1; port <= 4; ++port)
+        MissingPort(port);
+    TForm1& window = StartWindow();
+    Action("COM21")->trigger();
+    const QString nowhere = Opening(1) + kNoPort + Opening(2) + kNoPort + Opening(3) + kNoPort + Opening(4) + kNoPort;
+
+    QString afterRepeat;
+    const QString log = Search([&](TForm5& search) {
+        EXPECT_TRUE(search.Button2->isEnabled());
+        QTest::mouseClick(search.Button2, Qt::LeftButton);
+        afterRepeat = search.Log();
+        EXPECT_TRUE(search.Button2->isEnabled());
+    });
+    EXPECT_EQ(log, nowhere);
+    EXPECT_EQ(afterRepeat, nowhere);
+    EXPECT_EQ(window.PortName, "COM2");
+    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM2");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window.COMItems[i]->isChecked(), i == 1) << i;
+}
+
+TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd) {
+    MissingPort(1);
+    sim::Faults silent;
+    silent.silent = true;
+    AddDevice(2, {}, silent);
+    AddDevice(3, {});
+    TForm1& window = StartWindow();
+
+    bool clicked = false;
+    watcher.onDialog = [&](QDialog* dialog) {
+        auto* search = qobject_cast<TForm5*>(dialog);
+        if (!clicked && search->Log().contains(QString::fromUtf8("COM2"))) {
+            clicked = true;
+            QTest::mouseClick(search->Button1, Qt::LeftButton);
+        }
+    };
+    Action("N14")->trigger();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(window.Form5->Log().endsWith(Probe(3, ">>OK")));
+    EXPECT_EQ(window.PortName, "COM3");
+}
+
+TEST_F(SearchWindowTest, OpeningAgainSearchesFromTheFirstPort) {
+    AddDevice(1, {});
+    TForm1& window = StartWindow();
+    Action("COM41")->trigger();
+    EXPECT_EQ(Search(), Probe(1, ">>OK"));
+    EXPECT_EQ(window.PortName, "COM1");
+    Action("COM41")->trigger();
+    EXPECT_EQ(Search(), Probe(1, ">>OK"));
+    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
+}
+
+}  // namespace
+}  // namespace tavrin::test
