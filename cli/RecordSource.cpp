@@ -1,15 +1,14 @@
 #include "RecordSource.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <strings.h>
 
 #include "AppPaths.h"
 #include "ConfigFile.h"
 #include "Cp1251.h"
+#include "FileIo.h"
 #include "SettingsFile.h"
-#include "StorageError.h"
 
 namespace tavrin::cli {
 
@@ -21,7 +20,7 @@ void RequireReadable(const std::string& path)
 {
     std::ifstream file(path);
     if (!file)
-        throw StorageError(path + ": " + std::strerror(errno));
+        throw FileError(path, errno);
 }
 
 }  // namespace

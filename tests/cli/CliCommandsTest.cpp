@@ -282,8 +282,9 @@ TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, std::string(row.message) + "\n");
     EXPECT_EQ(result.out, "");
-    if (std::string(row.command) == "read")
+    if (std::string(row.command) == "read") {
         EXPECT_FALSE(fs::exists(file)) << "a failed read writes no file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),

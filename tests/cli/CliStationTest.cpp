@@ -67,8 +67,9 @@ protected:
             const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(terminal).filename().string());
             std::ifstream in(lock);
             long pid = 0;
-            if (in >> pid)
+            if (in >> pid) {
                 EXPECT_NE(pid, station) << lock;
+            }
         }
         auto device = Connect();
         auto port = MakeSystemPort("");
