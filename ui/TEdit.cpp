@@ -12,8 +12,8 @@ namespace {
 // longer text placed by loading may still be shortened but never lengthened.
 class TypedTextValidator : public QValidator {
 public:
-    TypedTextValidator(QLineEdit* edit, int maxChars)
-        : QValidator(edit), maxChars_(maxChars), heldLength_(edit->text().size())
+    TypedTextValidator(TEdit* edit, int maxChars)
+        : QValidator(edit), edit_(edit), maxChars_(maxChars), heldLength_(edit->text().size())
     {
         connect(edit, &QLineEdit::textChanged, this,
                 [this](const QString& text) { heldLength_ = text.size(); });
@@ -21,6 +21,9 @@ public:
 
     State validate(QString& text, int&) const override
     {
+        // Qt lets typing through unchecked after a rejected text, so a placed text must pass.
+        if (edit_->IsPlacing())
+            return Acceptable;
         if (!IsCp1251(text))
             return Invalid;
         if (text.size() > maxChars_ && text.size() > heldLength_)
@@ -29,6 +32,7 @@ public:
     }
 
 private:
+    const TEdit* edit_;
     int maxChars_;
     qsizetype heldLength_;
 };
@@ -40,6 +44,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 void TEdit::LimitTypedText(int maxChars)
 {
     setValidator(new TypedTextValidator(this, maxChars));
+}
+
+void TEdit::Place(const QString& text)
+{
+    placing_ = true;
+    setText(text);
+    placing_ = false;
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event)

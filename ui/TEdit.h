@@ -12,8 +12,14 @@ public:
     explicit TEdit(QWidget* parent = nullptr);
 
     // Typed input is refused when it holds a character that Windows-1251 lacks or
-    // would make the text longer than maxChars; text placed by setText is shown whole.
+    // would make the text longer than maxChars; text placed by Place is shown whole.
     void LimitTypedText(int maxChars);
+
+    // Shows a text that the program holds, whatever its length, raising the change
+    // event when it differs from the shown one.
+    void Place(const QString& text);
+
+    bool IsPlacing() const { return placing_; }
 
 signals:
     // The focus moved to another control of the same window.
@@ -21,6 +27,9 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool placing_ = false;
 };
 
 }  // namespace tavrin

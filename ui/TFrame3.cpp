@@ -111,9 +111,9 @@ void TFrame3::ConnectHandlers()
 
 void TFrame3::Load()
 {
-    nmb1->setText(FromCp1251(config_.N_1));
-    nmb2->setText(FromCp1251(config_.N_2));
-    nmb3->setText(FromCp1251(config_.N_3));
+    nmb1->Place(FromCp1251(config_.N_1));
+    nmb2->Place(FromCp1251(config_.N_2));
+    nmb3->Place(FromCp1251(config_.N_3));
     CheckBox4->setChecked(config_.use_N1);
     CheckBox5->setChecked(config_.use_N2);
     CheckBox6->setChecked(config_.use_N3);

@@ -137,7 +137,7 @@ void TFrame4::Load()
     UpDown7->SetPosition(int16_t(channel.rest_time));
     CheckBox3->setChecked(channel.use_call);
     CheckBox4->setChecked(channel.use_sms);
-    Edit1->setText(FromCp1251(channel.message));
+    Edit1->Place(FromCp1251(channel.message));
     Edit1->setEnabled(channel.use_sms);
     CheckBox1->setChecked(channel.use_n1);
     UpDown3->SetPosition(int16_t(channel.del_n1));

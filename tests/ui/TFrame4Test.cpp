@@ -1,0 +1,262 @@
+// The input page, typed into and clicked as a user would, for the input that the main
+// window selects.
+#include "TEdit.h"
+#include "TFrame4.h"
+#include "TUpDown.h"
+#include "UiDriver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+using test::Type;
+
+struct InputPage : testing::Test {
+    DeviceConfig config;
+    int currentChannel = 0;
+    TFrame4* page = new TFrame4(config, currentChannel);
+    test::UiHost host{page};
+
+    InputPage() { SetDefaults(config); }
+
+    void SetUp() override { ASSERT_TRUE(host.IsActive()); }
+
+    void Select(int channel)
+    {
+        currentChannel = channel;
+        page->Load();
+    }
+
+    TEdit* Edit(const char* name) { return host.Find<TEdit>(name); }
+    QCheckBox* Check(const char* name) { return host.Find<QCheckBox>(name); }
+    QComboBox* Level() { return host.Find<QComboBox>("ComboBox1"); }
+    ChannelConfig& Shown() { return config.channel(currentChannel); }
+
+    void Replace(const char* edit, const QString& text)
+    {
+        test::SelectAll(Edit(edit));
+        Type(Edit(edit), text);
+    }
+};
+
+TEST_F(InputPage, DefaultsOnEveryInput)
+{
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        Select(k);
+        EXPECT_EQ(Level()->currentText(), "Низкий");
+        EXPECT_EQ(Edit("Edit2")->text(), "10");
+        for (const char* zero : {"Edit3", "Edit8", "Edit4", "Edit6", "Edit7"})
+            EXPECT_EQ(Edit(zero)->text(), "0") << zero;
+        EXPECT_EQ(Edit("Edit5")->text(), "15");
+        EXPECT_TRUE(Check("CheckBox3")->isChecked());
+        EXPECT_FALSE(Check("CheckBox4")->isChecked());
+        EXPECT_FALSE(Edit("Edit1")->isEnabled());
+        EXPECT_EQ(Edit("Edit1")->text(), QString("input: %1").arg(k));
+        EXPECT_TRUE(Check("CheckBox1")->isChecked());
+        for (const char* out1 : {"Edit4", "Edit5", "UpDown3", "UpDown4"})
+            EXPECT_TRUE(host.Find<QWidget>(out1)->isEnabled()) << out1;
+        EXPECT_FALSE(Check("CheckBox2")->isChecked());
+        for (const char* out2 : {"Edit6", "Edit7", "UpDown5", "UpDown6"})
+            EXPECT_FALSE(host.Find<QWidget>(out2)->isEnabled()) << out2;
+    }
+    DeviceConfig defaults;
+    SetDefaults(defaults);
+    EXPECT_EQ(config, defaults);
+}
+
+TEST_F(InputPage, EditsLandInTheSelectedInputOnly)
+{
+    for (int k = 1; k <= 4; ++k)
+        config.channel(k).send_delay = 10 * k;
+    config.channel(2).use_sms = true;
+    config.channel(2).level = true;
+    Select(1);
+    Select(3);
+    const DeviceConfig before = config;
+
+    Replace("Edit3", "99");
+    test::Click(Check("CheckBox2"));
+    Type(Edit("Edit1"), "!");  // disabled: refused
+    DeviceConfig expected = before;
+    expected.channel(3).send_delay = 99;
+    expected.channel(3).use_n2 = true;
+    EXPECT_EQ(config, expected);
+
+    // Reloading for input 2 raises events that must store into input 2 alone.
+    Select(2);
+    EXPECT_EQ(config, expected);
+    EXPECT_EQ(Edit("Edit3")->text(), "20");
+    EXPECT_EQ(Level()->currentText(), "Высокий");
+}
+
+TEST_F(InputPage, TimesInTensAreStoredRoundedDown)
+{
+    Select(1);
+    Replace("Edit2", "25");
+    EXPECT_EQ(Shown().ch_time, 20);
+    host.Leave(Edit("Edit2"));
+    EXPECT_EQ(Edit("Edit2")->text(), "20");
+
+    Replace("Edit8", "1239");
+    EXPECT_EQ(Shown().rest_time, 1230);
+}
+
+TEST_F(InputPage, AveragingBelowItsMinimumKeepsTheLastValue)
+{
+    config.channel(1).ch_time = 100;
+    Select(1);
+    Replace("Edit2", "5");
+    EXPECT_EQ(Shown().ch_time, 100);
+    host.Leave(Edit("Edit2"));
+    EXPECT_EQ(Edit("Edit2")->text(), "100");
+}
+
+TEST_F(InputPage, AlarmDelayStoresEachKeystrokeAndLeavingShowsTheStoredValue)
+{
+    Select(1);
+    TEdit* edit = Edit("Edit3");
+    test::SelectAll(edit);
+    std::vector<int32_t> stored;
+    for (QChar digit : QString("300")) {
+        Type(edit, digit);
+        stored.push_back(Shown().send_delay);
+    }
+    EXPECT_EQ(stored, (std::vector<int32_t>{3, 30, 30}));
+    host.Leave(edit);
+    EXPECT_EQ(edit->text(), "30");
+}
+
+TEST_F(InputPage, ArrowKeysStepEveryValueButTheAveragingTime)
+{
+    Select(1);
+    struct Case {
+        const char* edit;
+        Qt::Key key;
+        QString shown;
+        int32_t ChannelConfig::*field;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {"Edit2", Qt::Key_Up, "10", &ChannelConfig::ch_time, 10},
+        {"Edit3", Qt::Key_Up, "1", &ChannelConfig::send_delay, 1},
+        {"Edit8", Qt::Key_Up, "10", &ChannelConfig::rest_time, 10},
+        {"Edit8", Qt::Key_Down, "0", &ChannelConfig::rest_time, 0},
+        {"Edit4", Qt::Key_Up, "1", &ChannelConfig::del_n1, 1},
+        {"Edit5", Qt::Key_Down, "14", &ChannelConfig::long_n1, 14},
+    };
+    for (const Case& c : cases) {
+        test::Press(Edit(c.edit), c.key);
+        EXPECT_EQ(Edit(c.edit)->text(), c.shown) << c.edit;
+        EXPECT_EQ(Shown().*c.field, c.stored) << c.edit;
+    }
+}
+
+TEST_F(InputPage, OnlyTheRearmTimeShowsAGroupSeparator)
+{
+    config.channel(1).rest_time = 990;
+    config.channel(1).ch_time = 990;
+    Select(1);
+    auto upArrow = [this](const char* upDown) {
+        for (QToolButton* arrow : host.Find<TUpDown>(upDown)->findChildren<QToolButton*>())
+            if (arrow->arrowType() == Qt::UpArrow)
+                return arrow;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    test::Click(upArrow("UpDown7"));
+    EXPECT_EQ(Edit("Edit8")->text(), "1,000");
+    EXPECT_EQ(Shown().rest_time, 1000);
+    host.Leave(Edit("Edit8"));
+    EXPECT_EQ(Edit("Edit8")->text(), "1000");
+    EXPECT_EQ(Shown().rest_time, 1000);
+
+    test::Click(upArrow("UpDown1"));
+    EXPECT_EQ(Edit("Edit2")->text(), "1000");
+    EXPECT_EQ(Shown().ch_time, 1000);
+}
+
+TEST_F(InputPage, OnlyTheExactWordChosenFromTheListIsHigh)
+{
+    Select(1);
+    QSignalSpy changes(Level(), &QComboBox::editTextChanged);
+    Level()->setCurrentIndex(Level()->findText("Высокий"));
+    EXPECT_TRUE(Shown().level);
+    EXPECT_EQ(changes.count(), 1);
+
+    Level()->lineEdit()->selectAll();
+    Type(Level()->lineEdit(), "высокий");
+    EXPECT_FALSE(Shown().level);
+    EXPECT_EQ(Level()->currentText(), "Низкий");
+
+    Level()->setCurrentIndex(Level()->findText("Высокий"));
+    EXPECT_TRUE(Shown().level);
+}
+
+TEST_F(InputPage, SmsSwitchEnablesTheMessageAndKeepsItsText)
+{
+    config.channel(1).use_sms = true;
+    Select(1);
+    EXPECT_TRUE(Edit("Edit1")->isEnabled());
+    test::Click(Check("CheckBox4"));
+    EXPECT_FALSE(Shown().use_sms);
+    EXPECT_FALSE(Edit("Edit1")->isEnabled());
+    EXPECT_EQ(Shown().message, "input: 1");
+    test::Click(Check("CheckBox4"));
+    EXPECT_TRUE(Edit("Edit1")->isEnabled());
+    EXPECT_EQ(Edit("Edit1")->text(), "input: 1");
+}
+
+TEST_F(InputPage, ClearingOut1DisablesItsValuesAndKeepsThem)
+{
+    config.channel(1).del_n1 = 5;
+    Select(1);
+    test::Click(Check("CheckBox1"));
+    for (const char* value : {"Edit4", "Edit5", "UpDown3", "UpDown4"})
+        EXPECT_FALSE(host.Find<QWidget>(value)->isEnabled()) << value;
+    EXPECT_FALSE(Shown().use_n1);
+    EXPECT_EQ(Shown().del_n1, 5);
+    EXPECT_EQ(Shown().long_n1, 15);
+    EXPECT_EQ(Edit("Edit4")->text(), "5");
+}
+
+TEST_F(InputPage, AveragingOutsideItsStepIsShownAndRoundedOnlyWhenThePositionChanges)
+{
+    config.channel(1).ch_time = 15;
+    Select(1);  // the form shows 10: the position changes to 15
+    EXPECT_EQ(Edit("Edit2")->text(), "15");
+    EXPECT_EQ(Shown().ch_time, 10);
+
+    Shown().ch_time = 15;
+    Select(1);  // already 15: nothing raised
+    EXPECT_EQ(Shown().ch_time, 15);
+}
+
+TEST_F(InputPage, MessageTakesWindows1251TextUpTo15TypedCharacters)
+{
+    config.channel(1).use_sms = true;
+    Select(1);
+    TEdit* edit = Edit("Edit1");
+    edit->clear();
+    Type(edit, "Тревога");
+    EXPECT_EQ(Shown().message, "\xD2\xF0\xE5\xE2\xEE\xE3\xE0");
+    for (const char* foreign : {"Ā", "中"}) {
+        Type(edit, QString::fromUtf8(foreign));
+        EXPECT_EQ(edit->text(), "Тревога") << foreign;
+    }
+    Type(edit, " 123456789");
+    EXPECT_EQ(edit->text(), "Тревога 1234567");
+    EXPECT_EQ(Shown().message.size(), 15u);
+
+    Shown().message = "a message of 26 characters";
+    Select(1);
+    EXPECT_EQ(edit->text(), "a message of 26 characters");
+    EXPECT_EQ(Shown().message, "a message of 26 characters");
+}
+
+}  // namespace
+}  // namespace tavrin
