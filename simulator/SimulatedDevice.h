@@ -17,9 +17,9 @@ namespace tavrin::sim {
 
 // Misbehaviours to inject; the defaults behave as a healthy device.
 struct Faults {
-    std::vector<int> rejectSends;              // block sends answered 0x87, counted 0.. over one programming
-    std::optional<std::vector<uint8_t>> readAck;     // sent instead of 0xEE 0x00 (may be 0..n bytes)
-    std::optional<std::vector<uint8_t>> programAck;  // sent instead of 0xEF 0x00
+    std::vector<int> rejectSends{};            // block sends answered 0x87, counted 0.. over one programming
+    std::optional<std::vector<uint8_t>> readAck{};   // sent instead of 0xEE 0x00 (may be 0..n bytes)
+    std::optional<std::vector<uint8_t>> programAck{};  // sent instead of 0xEF 0x00
     std::size_t imageBytes = 128;              // fewer: a short image
     bool badImageCrc = false;                  // image sent with its CRC bytes spoiled
     int oddReplySend = -1;                     // this block send is answered with oddReplyByte

@@ -1,0 +1,209 @@
+#include "Exchanges.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "Cp1251.h"
+#include "Crc16.h"
+
+namespace tavrin {
+
+namespace {
+
+using Pair = std::array<uint8_t, 2>;
+
+constexpr Pair kReadCommand = {0x11, 0xFF};
+constexpr Pair kReadAck = {0xEE, 0x00};
+constexpr Pair kProgramCommand = {0x10, 0xFF};
+constexpr Pair kProgramAck = {0xEF, 0x00};
+
+constexpr std::size_t kBlockSize = 32;
+constexpr int kBlockCount = 4;
+constexpr uint8_t kBlockAccepted = 0xB2;
+constexpr uint8_t kBlockRejected = 0x87;
+// Rejections over the whole transfer, never reset from one block to the next.
+constexpr int kRejectionsTolerated = 4;
+
+// Bytes 0..125 decide a compare; the CRC bytes take no part.
+constexpr std::size_t kComparedBytes = kImageCrcOffset;
+
+enum class Outcome {
+    PortNotOpened,
+    CommandNotSent,
+    NoAnswer,
+    AnswerUnrecognised,
+    ImageIncomplete,
+    ImageCrcWrong,
+    Equal,
+    Differ,
+    BlocksNotAccepted,
+    FinalCrcMissing,
+    FinalCrcWrong,
+    Programmed,
+};
+
+struct OutcomeMessage {
+    Outcome outcome;
+    ReportKind kind;
+    const char* text;
+};
+
+// The device's own texts, misspellings included; users and manuals know them so.
+constexpr OutcomeMessage kMessages[] = {
+    {Outcome::PortNotOpened, ReportKind::Error, "Не удается открыть порт: "},
+    {Outcome::CommandNotSent, ReportKind::Error, "Ошибка передачи данных..."},
+    {Outcome::NoAnswer, ReportKind::Error, "Устройство не отвечает"},
+    {Outcome::AnswerUnrecognised, ReportKind::Error, "Ответ не распознан, повторите попытку"},
+    {Outcome::ImageIncomplete, ReportKind::Error, "Ошибка према данных"},
+    {Outcome::ImageCrcWrong, ReportKind::Error, "Ошибка контрольной суммы"},
+    {Outcome::Equal, ReportKind::Information, "Данные совпадают"},
+    {Outcome::Differ, ReportKind::Information, "Данные не совпадают!"},
+    {Outcome::BlocksNotAccepted, ReportKind::Error, "Не удается передать данные, ошибка CRC..."},
+    {Outcome::FinalCrcMissing, ReportKind::Error, "Устройство не отвечает. (result)"},
+    {Outcome::FinalCrcWrong, ReportKind::Error, "Ошибка CRC записанных данных. Повторите запись."},
+    {Outcome::Programmed, ReportKind::Success, "Данные успешно записаны!"},
+};
+
+void Tell(DeviceReport& report, Outcome outcome, const std::string& suffix = {})
+{
+    const OutcomeMessage& message =
+        *std::find_if(std::begin(kMessages), std::end(kMessages),
+                      [outcome](const OutcomeMessage& entry) { return entry.outcome == outcome; });
+    report.Report(message.kind, message.text + suffix);
+}
+
+// Closes the port when the exchange ends, whichever way it ends.
+class ExchangeScope {
+public:
+    explicit ExchangeScope(SerialPort& port) : port_(port) {}
+    ~ExchangeScope() { port_.Close(); }
+    ExchangeScope(const ExchangeScope&) = delete;
+    ExchangeScope& operator=(const ExchangeScope&) = delete;
+
+private:
+    SerialPort& port_;
+};
+
+// Flushes the port and sends a 2-byte command; returns the count written.
+std::size_t SendCommand(SerialPort& port, const Pair& command)
+{
+    port.Flush();
+    return port.Write(command.data(), command.size());
+}
+
+// Reads the 2-byte answer to a command: nothing when it is ack, else the failure.
+std::optional<Outcome> ReadAnswer(SerialPort& port, const Pair& ack)
+{
+    Pair answer{};
+    if (port.Read(answer.data(), answer.size()) != answer.size())
+        return Outcome::NoAnswer;
+    if (answer != ack)
+        return Outcome::AnswerUnrecognised;
+    return std::nullopt;
+}
+
+// Opens the port and gets the command acknowledged: nothing on success, else the failure.
+std::optional<Outcome> StartExchange(SerialPort& port, const std::string& portName, const Pair& command,
+                                     const Pair& ack)
+{
+    if (!port.Open(portName, kDeviceBaud))
+        return Outcome::PortNotOpened;
+    if (SendCommand(port, command) != command.size())
+        return Outcome::CommandNotSent;
+    return ReadAnswer(port, ack);
+}
+
+void TellStartFailure(DeviceReport& report, Outcome failure, const std::string& portName)
+{
+    // The port name is Windows-1251 like every text of the program.
+    Tell(report, failure, failure == Outcome::PortNotOpened ? Cp1251ToUtf8(portName) : std::string());
+}
+
+// Sends the image in four blocks, each with its own CRC, sending a rejected
+// block again; true when all four were accepted.
+bool TransferBlocks(SerialPort& port, const ConfigImage& image)
+{
+    int accepted = 0;
+    int rejections = 0;
+    while (accepted < kBlockCount && rejections <= kRejectionsTolerated) {
+        const uint8_t* block = image.data() + accepted * kBlockSize;
+        uint8_t crc[2];
+        PutCrc(Crc16(block, kBlockSize), crc);
+        // Counts are not looked at: a block that does not get through shows in the reply.
+        port.Write(block, kBlockSize);
+        port.Write(crc, sizeof crc);
+        uint8_t reply = 0;
+        if (port.Read(&reply, 1) != 1)
+            return false;
+        if (reply == kBlockAccepted)
+            ++accepted;
+        else if (reply == kBlockRejected)
+            ++rejections;
+        else
+            return false;
+    }
+    return accepted == kBlockCount;
+}
+
+// Reads the device's CRC of what it stored and judges it against the image's.
+Outcome ReadFinalCrc(SerialPort& port, const ConfigImage& image)
+{
+    Pair reply{};
+    if (port.Read(reply.data(), reply.size()) != reply.size())
+        return Outcome::FinalCrcMissing;
+    const bool matches = std::equal(reply.begin(), reply.end(), image.begin() + kImageCrcOffset);
+    return matches ? Outcome::Programmed : Outcome::FinalCrcWrong;
+}
+
+}  // namespace
+
+bool Identify(SerialPort& port)
+{
+    SendCommand(port, kReadCommand);
+    return !ReadAnswer(port, kReadAck).has_value();
+}
+
+bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& image, DeviceReport& report)
+{
+    ExchangeScope scope(port);
+    if (std::optional<Outcome> failure = StartExchange(port, portName, kReadCommand, kReadAck)) {
+        TellStartFailure(report, *failure, portName);
+        return false;
+    }
+    if (port.Read(image.data(), image.size()) != image.size()) {
+        Tell(report, Outcome::ImageIncomplete);
+        return false;
+    }
+    if (!ImageCrcMatches(image))
+        Tell(report, Outcome::ImageCrcWrong);
+    return true;
+}
+
+CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
+                            ConfigImage& deviceImage, DeviceReport& report)
+{
+    if (!ReadDevice(port, portName, deviceImage, report))
+        return CompareResult::Failed;
+    const bool equal = std::equal(deviceImage.begin(), deviceImage.begin() + kComparedBytes, windowImage.begin());
+    Tell(report, equal ? Outcome::Equal : Outcome::Differ);
+    return equal ? CompareResult::Equal : CompareResult::Differ;
+}
+
+bool ProgramDevice(SerialPort& port, const std::string& portName, const ConfigImage& image, DeviceReport& report)
+{
+    ExchangeScope scope(port);
+    if (std::optional<Outcome> failure = StartExchange(port, portName, kProgramCommand, kProgramAck)) {
+        TellStartFailure(report, *failure, portName);
+        return false;
+    }
+    if (!TransferBlocks(port, image)) {
+        Tell(report, Outcome::BlocksNotAccepted);
+        return false;
+    }
+    const Outcome outcome = ReadFinalCrc(port, image);
+    Tell(report, outcome);
+    return outcome == Outcome::Programmed;
+}
+
+}  // namespace tavrin

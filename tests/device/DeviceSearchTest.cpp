@@ -1,0 +1,166 @@
+// The search over COM1..COM4 with simulated devices and missing ports: the
+// exact log, the passes over pending events, and which port is chosen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DeviceSearch.h"
+#include "SimulatedPorts.h"
+
+namespace tavrin {
+namespace {
+
+using sim::Faults;
+using Bytes = std::vector<uint8_t>;
+
+// Everything the search tells its window, in order, as one trace.
+class RecordingHost : public SearchHost {
+public:
+    void AppendLog(const std::string& text) override
+    {
+        log += text;
+        trace.push_back("log " + text);
+    }
+    void ProcessEvents() override { trace.push_back("events"); }
+    void PortFound(int number) override
+    {
+        trace.push_back("found " + std::to_string(number) + (portHeld() ? " (port open)" : " (port closed)"));
+    }
+
+    std::function<bool()> portHeld = [] { return false; };
+    std::string log;
+    std::vector<std::string> trace;
+};
+
+enum class Port { Missing, Silent, WrongAnswer, ShortAnswer, Device };
+
+struct SearchCase {
+    const char* name;
+    std::array<Port, 4> ports;  // COM1..COM4
+    int found;
+    std::string log;
+    std::vector<std::string> trace;
+};
+
+void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
+
+class DeviceSearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
+{
+    const SearchCase& row = GetParam();
+    test::SimulatedPorts ports;
+    std::string deviceTerminal;
+    for (int number = 1; number <= 4; ++number) {
+        switch (row.ports[number - 1]) {
+        case Port::Missing:
+            ports.AddMissing(number);
+            break;
+        case Port::Silent:
+            ports.AddDevice(number, {.silent = true});
+            break;
+        case Port::WrongAnswer:
+            ports.AddDevice(number, {.readAck = Bytes{0xEF, 0x00}});
+            break;
+        case Port::ShortAnswer:
+            ports.AddDevice(number, {.readAck = Bytes{0xEE}});
+            break;
+        case Port::Device:
+            if (deviceTerminal.empty())
+                deviceTerminal = ports.AddDevice(number).TerminalPath();
+            else
+                ports.AddDevice(number);
+            break;
+        }
+    }
+    const std::size_t fdsBefore = test::OpenFdCount();
+    RecordingHost host;
+    host.portHeld = [&] { return test::ProcessHolds(deviceTerminal); };
+    auto port = ports.MakePort();
+
+    EXPECT_EQ(FindDevice(*port, host), row.found);
+    EXPECT_EQ(host.log, row.log);
+    EXPECT_EQ(host.trace, row.trace);
+    EXPECT_EQ(test::OpenFdCount(), fdsBefore);
+    EXPECT_TRUE(ports.LockDirEmpty());
+}
+
+std::vector<std::string> Trace(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> trace;
+    for (const auto& part : parts)
+        trace.insert(trace.end(), part.begin(), part.end());
+    return trace;
+}
+
+std::vector<std::string> NotOpened(int number)
+{
+    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events", "log >Не удаётся открыть порт\r\n",
+            "events"};
+}
+
+std::vector<std::string> Failed(int number)
+{
+    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events",
+            "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>Fail\r\n", "events"};
+}
+
+std::vector<std::string> Found(int number)
+{
+    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n",
+            "events",
+            "log >Порт открыт\r\n--Идентификация устройства...\r\n",
+            "events",
+            "log >>OK",
+            "events",
+            "found " + std::to_string(number) + " (port open)"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DeviceSearchTest,
+    ::testing::Values(
+        SearchCase{"MissingSilentDevice",
+                   {Port::Missing, Port::Silent, Port::Device, Port::Device},
+                   3,
+                   "-Открытие порта: COM1\r\n"
+                   ">Не удаётся открыть порт\r\n"
+                   "-Открытие порта: COM2\r\n"
+                   ">Порт открыт\r\n"
+                   "--Идентификация устройства...\r\n"
+                   ">>Fail\r\n"
+                   "-Открытие порта: COM3\r\n"
+                   ">Порт открыт\r\n"
+                   "--Идентификация устройства...\r\n"
+                   ">>OK",
+                   Trace({NotOpened(1), Failed(2), Found(3)})},
+        SearchCase{"DeviceOnCom1",
+                   {Port::Device, Port::Device, Port::Device, Port::Device},
+                   1,
+                   "-Открытие порта: COM1\r\n"
+                   ">Порт открыт\r\n"
+                   "--Идентификация устройства...\r\n"
+                   ">>OK",
+                   Found(1)},
+        SearchCase{"FoundNowhere",
+                   {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing},
+                   0,
+                   "-Открытие порта: COM1\r\n"
+                   ">Порт открыт\r\n"
+                   "--Идентификация устройства...\r\n"
+                   ">>Fail\r\n"
+                   "-Открытие порта: COM2\r\n"
+                   ">Порт открыт\r\n"
+                   "--Идентификация устройства...\r\n"
+                   ">>Fail\r\n"
+                   "-Открытие порта: COM3\r\n"
+                   ">Не удаётся открыть порт\r\n"
+                   "-Открытие порта: COM4\r\n"
+                   ">Не удаётся открыть порт\r\n",
+                   Trace({Failed(1), Failed(2), NotOpened(3), NotOpened(4)})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrin

@@ -1,0 +1,181 @@
+// The simulated device as Tavrin meets it: across the port's opens and closes,
+// with its image file, its link, and as the vorsa-sim program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "DeviceConfig.h"
+#include "Exchanges.h"
+#include "SimulatedPorts.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class SilentReport : public DeviceReport {
+public:
+    void Report(ReportKind, const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+ConfigImage EditedImage()
+{
+    DeviceConfig config;
+    SetDefaults(config);
+    config.call_long = 99;
+    config.channel(4).message = "window";
+    return MakeArray(config);
+}
+
+ConfigImage FileImage(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ConfigImage image{};
+    if (bytes.size() == image.size())
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+    return image;
+}
+
+TEST(SimulatedDeviceTest, ServesOneExchangeAfterAnother)
+{
+    test::SimulatedPorts ports;
+    sim::SimulatedDevice& device = ports.AddDevice(1);
+    device.SetImage(EditedImage());
+    auto port = ports.MakePort();
+    SilentReport report;
+
+    for (int round = 0; round < 3; ++round) {
+        ConfigImage image{};
+        EXPECT_TRUE(ReadDevice(*port, "COM1", image, report)) << "round " << round;
+        EXPECT_EQ(image, EditedImage()) << "round " << round;
+    }
+    EXPECT_TRUE(ProgramDevice(*port, "COM1", EditedImage(), report));
+    EXPECT_EQ(report.texts, std::vector<std::string>{"Данные успешно записаны!"});
+}
+
+// The search closes the port right after the acknowledgement, while the device
+// is still sending its image: none of it may meet the next exchange, which
+// comes later, as the user starts it.
+TEST(SimulatedDeviceTest, AnExchangeCutShortLeavesNothingForTheNext)
+{
+    test::SimulatedPorts ports;
+    ports.AddDevice(1);
+    auto port = ports.MakePort();
+    ASSERT_TRUE(port->Open("COM1", kDeviceBaud));
+    EXPECT_TRUE(Identify(*port));
+    port->Close();
+    std::this_thread::sleep_for(200ms);
+
+    SilentReport report;
+    ConfigImage image{};
+    EXPECT_TRUE(ReadDevice(*port, "COM1", image, report));
+    EXPECT_TRUE(report.texts.empty()) << report.texts.front();
+}
+
+// Noise before a command is skipped, and a transfer left incomplete is dropped
+// after a while, so that the next command is understood.
+TEST(SimulatedDeviceTest, FindsTheNextCommandAfterNoiseAndAnAbandonedBlock)
+{
+    test::SimulatedPorts ports;
+    ports.AddDevice(1, {}, false);
+    auto port = ports.MakePort();
+    ASSERT_TRUE(port->Open("COM1", kDeviceBaud));
+
+    const uint8_t noisyRead[] = {0x00, 0x11, 0x42, 0xFF, 0x10, 0x11, 0xFF};
+    ASSERT_EQ(port->Write(noisyRead, sizeof noisyRead), sizeof noisyRead);
+    uint8_t reply[130] = {};
+    ASSERT_EQ(port->Read(reply, sizeof reply), sizeof reply);
+    EXPECT_EQ(reply[0], 0xEE);
+    EXPECT_EQ(reply[1], 0x00);
+
+    const uint8_t programAndHalfABlock[] = {0x10, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(port->Write(programAndHalfABlock, sizeof programAndHalfABlock), sizeof programAndHalfABlock);
+    ASSERT_EQ(port->Read(reply, 2), 2u);
+    EXPECT_EQ(reply[0], 0xEF);
+    std::this_thread::sleep_for(1700ms);
+
+    EXPECT_TRUE(Identify(*port));
+    port->Close();
+}
+
+TEST(SimulatedDeviceTest, KeepsItsImageFileAndStartsFromIt)
+{
+    test::SimulatedPorts ports;
+    const fs::path file = ports.File("device.bin");
+    auto port = ports.MakePort();
+    SilentReport report;
+    sim::Options options;
+    options.imageFile = file.string();
+    options.linkPath = ports.PortsDir() + "/COM1";
+    options.paced = false;
+    {
+        sim::SimulatedDevice device(options);
+        device.Start();
+        ASSERT_TRUE(ProgramDevice(*port, "COM1", EditedImage(), report));
+        EXPECT_EQ(FileImage(file), EditedImage());
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    }
+    sim::SimulatedDevice restarted(options);
+    restarted.Start();
+    ConfigImage image{};
+    EXPECT_TRUE(ReadDevice(*port, "COM1", image, report));
+    EXPECT_EQ(image, EditedImage());
+    EXPECT_EQ(report.texts, std::vector<std::string>{"Данные успешно записаны!"});
+}
+
+TEST(SimulatedDeviceTest, LinksItsTerminalUntilStopped)
+{
+    test::SimulatedPorts ports;
+    sim::Options options;
+    options.linkPath = ports.PortsDir() + "/sub/COM2";
+    sim::SimulatedDevice device(options);
+    device.Start();
+    EXPECT_EQ(fs::read_symlink(options.linkPath), device.TerminalPath());
+    device.Stop();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(options.linkPath)));
+    device.Stop();
+}
+
+// vorsa-sim serves under its link and removes it when told to end.
+TEST(VorsaSimTest, RemovesItsLinkOnSigterm)
+{
+    test::SimulatedPorts ports;
+    const std::string link = ports.PortsDir() + "/COM1";
+    const std::string image = ports.File("sim.bin").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(VORSA_SIM_PATH, VORSA_SIM_PATH, "--link", link.c_str(), "--image", image.c_str(), "--unpaced",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 500 && !fs::exists(fs::symlink_status(link)); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::is_symlink(link));
+
+    auto port = ports.MakePort();
+    SilentReport report;
+    ConfigImage read{};
+    EXPECT_TRUE(ReadDevice(*port, "COM1", read, report));
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+}  // namespace
+}  // namespace tavrin
