@@ -1,9 +1,9 @@
 #include "PageParts.h"
 
+#include "DesignFont.h"
 #include "TEdit.h"
 
 #include <QCheckBox>
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -14,13 +14,7 @@ constexpr int kGroupWidth = 337;
 
 }  // namespace
 
-QFont PageFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
+QFont PageFont() { return DialogFont(); }
 
 QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Building blocks that both settings pages place at fixed pixel positions: the page
-// font, group boxes, labels, edits with their spin buttons and check boxes.
+// Building blocks that the settings pages place at fixed pixel positions: the font,
+// group boxes, labels, edits with their spin buttons and check boxes.
 
 #include "TUpDown.h"
 
@@ -20,7 +20,7 @@ namespace page_parts {
 
 constexpr int kEditHeight = 21;
 
-// "MS Sans Serif", 11 pixels, or the nearest sans-serif face where it is missing.
+// The font of the pages and of the program's small windows (DialogFont).
 QFont PageFont();
 
 // A group box spanning the page's 337 pixels at the given top; an empty title draws no caption.

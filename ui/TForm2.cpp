@@ -1,5 +1,7 @@
 #include "TForm2.h"
 
+#include "DesignFont.h"
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QImage>
@@ -18,14 +20,6 @@ namespace {
 constexpr int kClientWidth = 358;
 constexpr int kClientHeight = 185;
 
-QFont ArialFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int pixelSize, int x, int y)
 {
     auto* label = new QLabel(text, parent);
@@ -43,10 +37,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("О программе"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(DialogFont());
     setFixedSize(kClientWidth, kClientHeight);
     move(384, 258);
     BuildControls();
