@@ -102,9 +102,15 @@ StorageError FileError(const std::string& path, int errnoValue) {
 }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or a device under the name cannot hang the program.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) return std::nullopt;
     if (fd < 0) throw FileError(path, errno);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        throw FileError(path, "invalid file name");
+    }
     std::string bytes;
     char buffer[65536];
     while (bytes.size() < maxBytes) {

@@ -17,8 +17,8 @@ StorageError FileError(const std::string& path, int errnoValue);
 // "<path>: <condition>" for a condition that has no errno, e.g. "read beyond end of file".
 StorageError FileError(const std::string& path, const std::string& condition);
 
-// Up to maxBytes from the start of the file. Empty when the file does not
-// exist; any other failure throws.
+// Up to maxBytes from the start of a regular file. Empty when the file does
+// not exist; any other failure, a folder or a device included, throws.
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);
 
 // Replaces the file with exactly these bytes: a temporary file in the same

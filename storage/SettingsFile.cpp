@@ -141,6 +141,7 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config) {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
     IniFile ini(ReadFileIfExists(path, std::numeric_limits<std::size_t>::max()).value_or(""));
+    // The table's fields are writable for loading; saving reads them from a copy.
     std::string port = portName;
     DeviceConfig values = config;
     for (const SettingsKey& key : SettingsKeys())
@@ -153,7 +154,8 @@ std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config) {
     DeviceConfig values = config;
     std::vector<SettingsEntry> entries;
     for (const SettingsKey& key : SettingsKeys())
-        if (std::string_view(key.section) == kFieldsSection) entries.push_back({key.key, FormatValue(key.field(port, values))});
+        if (std::string_view(key.section) == kFieldsSection)
+            entries.push_back({key.key, FormatValue(key.field(port, values))});
     return entries;
 }
 

@@ -65,6 +65,8 @@ struct LengthCase {
     bool opens;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
 class ConfigFileLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage) {
@@ -153,6 +155,9 @@ TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition) {
     ExpectError([&] { OpenConfigFile(underAFile, config); }, underAFile + ": path not found");
     ExpectError([&] { OpenConfigFile(folder.path(), config); }, folder.path() + ": invalid file name");
     ExpectError([&] { OpenConfigFile("", config); }, ": invalid file name");
+    const std::string pipe = folder.File("pipe.bin");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ExpectError([&] { OpenConfigFile(pipe, config); }, pipe + ": invalid file name");
     EXPECT_EQ(config, ProgrammedRecord());
 }
 

@@ -240,6 +240,8 @@ struct LoadCase {
     std::string port = "COM1";
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class SettingsLoadTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(SettingsLoadTest, ReadsEachKeyOrItsDefault) {
@@ -331,6 +333,8 @@ struct SaveFailureCase {
     const char* condition;
     bool rootIgnoresIt = false;
 };
+
+void PrintTo(const SaveFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsSaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> {};
 
