@@ -1,13 +1,14 @@
 #include "PortLock.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace tavrin {
@@ -41,7 +42,7 @@ std::optional<long> ReadPid(const std::string& path)
         return 0;
     char* end = nullptr;
     long pid = std::strtol(text, &end, 10);
-    return end == text || pid <= 0 ? 0 : pid;
+    return end == text || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ? 0 : pid;
 }
 
 std::string PidText(pid_t pid)
@@ -92,16 +93,17 @@ PortLock::Outcome PortLock::TryCreate(const std::string& lockFile) const
 {
     const std::string temporary = lockDir_ + "/LTMP." + std::to_string(getpid());
     unlink(temporary.c_str());
-    if (!WriteNewFile(temporary, PidText(getpid())))
-        return ExistingLock(lockFile) == Outcome::Held ? Outcome::Held : Outcome::Unavailable;
-    int linked = link(temporary.c_str(), lockFile.c_str());
-    int linkError = errno;
-    unlink(temporary.c_str());
-    if (linked == 0)
-        return Outcome::Taken;
-    if (linkError != EEXIST)
-        return Outcome::Unavailable;
-    return ExistingLock(lockFile);
+    if (WriteNewFile(temporary, PidText(getpid()))) {
+        int linked = link(temporary.c_str(), lockFile.c_str());
+        int linkError = errno;
+        unlink(temporary.c_str());
+        if (linked == 0)
+            return Outcome::Taken;
+        if (linkError == EEXIST)
+            return ExistingLock(lockFile);
+    }
+    // A folder that takes no lock of ours still has its locks honoured.
+    return ExistingLock(lockFile) == Outcome::Held ? Outcome::Held : Outcome::Unavailable;
 }
 
 // Held while the PID in the file names a living process, this one included;
@@ -114,8 +116,6 @@ PortLock::Outcome PortLock::ExistingLock(const std::string& lockFile)
         return errno == ENOENT ? Outcome::Stale : Outcome::Held;
     if (*pid == 0)
         return Outcome::Stale;
-    if (*pid == getpid())
-        return Outcome::Held;
     return kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH ? Outcome::Stale : Outcome::Held;
 }
 

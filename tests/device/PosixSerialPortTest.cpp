@@ -256,7 +256,7 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 }
 
 // A lock file found in place before the open, by what it holds.
-enum class Owner { Dead, NoPid, ThisProcess, Living };
+enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living };
 
 struct LockCase {
     const char* label;
@@ -281,6 +281,7 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
     const std::map<Owner, std::string> contents{
         {Owner::Dead, LockText(DeadPid())},
         {Owner::NoPid, ""},
+        {Owner::NoSuchPid, " 99999999999\n"},
         {Owner::ThisProcess, LockText(getpid())},
         {Owner::Living, LockText(getppid())},
     };
@@ -296,6 +297,7 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
 INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
                          ::testing::Values(LockCase{"DeadOwnerIsTakenOver", Owner::Dead, true},
                                            LockCase{"EmptyFileIsTakenOver", Owner::NoPid, true},
+                                           LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
                                            LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
                                            LockCase{"LivingOwnerRefuses", Owner::Living, false}),
                          [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
