@@ -1,0 +1,86 @@
+// How closely the serial port keeps its time-outs, through a pseudo-terminal:
+// the lateness of a silent 2-byte read past its 1004 ms, the lateness of the
+// 100 ms byte-interval rule, and the time to fail opening four missing ports.
+// Goal: each time-out at most 15 ms late.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "PosixSerialPort.h"
+#include "PtyPeer.h"
+#include "TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using tavrin::PosixSerialPort;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Prints mean, min and max of the figures that sample gives, one per run.
+void Report(const char* name, int runs, const std::function<double()>& sample)
+{
+    std::vector<double> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(sample());
+    double mean = 0;
+    for (double figure : figures)
+        mean += figure / runs;
+    std::printf("%-40s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f\n", name, runs, mean,
+                *std::min_element(figures.begin(), figures.end()), *std::max_element(figures.begin(), figures.end()));
+}
+
+}  // namespace
+
+int main()
+{
+    tavrin::test::TempDir dir;
+    std::filesystem::create_directory(dir / "ports");
+    std::filesystem::create_directory(dir / "lock");
+    for (int number = 1; number <= 4; ++number)
+        std::filesystem::create_symlink(dir / "missing", dir / ("ports/COM" + std::to_string(number)));
+    tavrin::test::PtyPeer peer;
+    PosixSerialPort port((dir / "ports").string(), (dir / "lock").string());
+    if (!port.Open(peer.TerminalPath(), tavrin::kDeviceBaud)) {
+        std::fprintf(stderr, "cannot open %s\n", peer.TerminalPath().c_str());
+        return 1;
+    }
+
+    uint8_t reply[2];
+    Report("silent 2-byte read, late past 1004 ms", 5, [&] {
+        const Clock::time_point start = Clock::now();
+        port.Read(reply, 2);
+        return Ms(Clock::now() - start) - 1004;
+    });
+
+    Report("1 byte then silence, late past 100 ms", 10, [&] {
+        Clock::time_point sent;
+        std::thread device([&] {
+            std::this_thread::sleep_for(50ms);
+            sent = Clock::now();
+            peer.Send({0xEE});
+        });
+        port.Read(reply, 2);
+        const Clock::time_point end = Clock::now();
+        device.join();
+        return Ms(end - sent) - 100;
+    });
+    port.Close();
+
+    PosixSerialPort search((dir / "ports").string(), (dir / "lock").string());
+    Report("fail to open COM1..COM4 (missing)", 100, [&] {
+        const Clock::time_point start = Clock::now();
+        for (const char* name : {"COM1", "COM2", "COM3", "COM4"}) {
+            search.Open(name, tavrin::kDeviceBaud);
+            search.Close();
+        }
+        return Ms(Clock::now() - start);
+    });
+    return 0;
+}
