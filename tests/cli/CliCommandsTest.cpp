@@ -11,6 +11,7 @@
 
 #include "CliProcess.h"
 #include "ConfigImage.h"
+#include "Crc16.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
@@ -216,6 +217,22 @@ TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
                               "channel_4 ch_time: device \"250\", file \"10\"\n");
 }
 
+// Bits that hold no field still make the images differ, as in the window.
+TEST_F(CliDeviceTest, CompareSaysSoWhenTheDifferenceHoldsNoField)
+{
+    ConfigImage image = MakeArray(Defaults());
+    image[0] |= 0xF0;  // bits 4..7 of the level byte
+    PutCrc(ImageCrc(image), &image[kImageCrcOffset]);
+    device_->SetImage(image);
+    WriteBytes(dir_ / "defaults.bin", MakeArray(Defaults()));
+
+    const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, kDiffer + "(no field differs: the images differ only in bits or filler bytes "
+                                    "that hold no field)\n");
+}
+
 TEST_F(CliDeviceTest, CompareWithASettingsFileUsesItsEncodedRecord)
 {
     device_->SetImage(MakeArray(Defaults()));
@@ -237,6 +254,9 @@ struct FaultCase {
     sim::Faults faults;
     const char* message;
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
 
 sim::Faults With(void (*change)(sim::Faults&))
 {

@@ -185,6 +185,9 @@ struct FileFailureCase {
     const char* file;               // inside the test's folder
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const FileFailureCase& row, std::ostream* out) { *out << row.name; }
+
 const FileFailureCase kFileFailureCases[] = {
     {"ShowMissingBin", {"show", "@"}, "missing.bin"},
     {"ShowMissingIni", {"show", "--json", "@"}, "missing.ini"},
@@ -228,6 +231,9 @@ struct UsageCase {
     std::vector<std::string> args;
     const char* usage;  // the usage line's synopsis
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
 
 const UsageCase kUsageCases[] = {
     {"NoCommand", {}, "tavrin-cli COMMAND"},
