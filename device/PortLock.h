@@ -24,11 +24,9 @@ public:
     // Removes the lock file if Acquire made it; otherwise does nothing.
     void Release();
 
-    // The lock file's path for a device node (for tests and messages).
-    std::string LockFilePath(const std::string& devicePath) const;
-
 private:
     enum class Outcome { Taken, Held, Stale, Unavailable };
+    std::string LockFilePath(const std::string& devicePath) const;
     Outcome TryCreate(const std::string& lockFile) const;
     static Outcome ExistingLock(const std::string& lockFile);
 

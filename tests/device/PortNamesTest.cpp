@@ -22,6 +22,8 @@ struct NameCase {
     const char* expected;
 };
 
+void PrintTo(const NameCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
+
 class ResolvePortNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ResolvePortNameTest, ResolvesToTheExpectedNode)

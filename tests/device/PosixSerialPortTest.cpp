@@ -264,6 +264,8 @@ struct LockCase {
     bool opens;
 };
 
+void PrintTo(const LockCase& row, std::ostream* out) { *out << row.label; }
+
 class ExistingLockTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockCase> {};
 
 pid_t DeadPid()
