@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "CliProcess.h"
@@ -81,6 +82,24 @@ protected:
     std::vector<std::string> terminals_;
 };
 
+// The station's lines of one outcome: "YYYY-MM-DD hh:mm:ss " and the text.
+int StationLines(const std::string& output, const std::string& text)
+{
+    constexpr std::string_view kTimeShape = "dddd-dd-dd dd:dd:dd ";
+    int count = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() != kTimeShape.size() + text.size() || line.compare(kTimeShape.size(), text.size(), text) != 0)
+            continue;
+        bool shaped = true;
+        for (std::size_t i = 0; i < kTimeShape.size(); ++i)
+            shaped = shaped && (kTimeShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                                     : line[i] == kTimeShape[i]);
+        count += shaped ? 1 : 0;
+    }
+    return count;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -110,11 +129,7 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::regex deviceLine("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d " + kProgrammed + "\n");
-    EXPECT_EQ(std::distance(std::sregex_iterator(result.out.begin(), result.out.end(), deviceLine),
-                            std::sregex_iterator()),
-              3)
-        << result.out;
+    EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
 }
@@ -154,9 +169,8 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 1) << "a station with a failure ends with exit status 1";
-    EXPECT_TRUE(std::regex_search(result.err, std::regex("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
-                                                         "Ошибка CRC записанных данных. Повторите запись.\n$")))
-        << result.err;
+    EXPECT_EQ(StationLines(result.err, "Ошибка CRC записанных данных. Повторите запись."), 1) << result.err;
+    EXPECT_EQ(StationLines(result.out, kProgrammed), 1) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 1, failures: 1\n"), std::string::npos) << result.out;
 }
 
