@@ -34,6 +34,10 @@ Invocation ParseInvocation(const std::vector<std::string>& args, unsigned accept
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!optionsEnded && arg == "-h") {
+            invocation.help = true;
+            continue;
+        }
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             invocation.operands.push_back(arg);
             continue;

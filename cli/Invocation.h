@@ -32,7 +32,7 @@ public:
 };
 
 // Parses the arguments after the command's name. Options may stand anywhere
-// ("--port NAME" or "--port=NAME"); "--" ends them. Throws UsageError for an
+// ("--port NAME" or "--port=NAME"; "--help" or "-h"); "--" ends them. Throws UsageError for an
 // option outside acceptedOptions or a --port without its name.
 Invocation ParseInvocation(const std::vector<std::string>& args, unsigned acceptedOptions);
 
