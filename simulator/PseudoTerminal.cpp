@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,12 @@ PseudoTerminal::PseudoTerminal()
         Close();
         Fail("tcsetattr");
     }
+
+    openEvents_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (openEvents_ < 0 || inotify_add_watch(openEvents_, slavePath_.c_str(), IN_OPEN) < 0) {
+        Close();
+        Fail("inotify");
+    }
 }
 
 PseudoTerminal::~PseudoTerminal()
@@ -53,11 +60,30 @@ PseudoTerminal::~PseudoTerminal()
     Close();
 }
 
+void PseudoTerminal::DiscardUnread() const
+{
+    const int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0)
+        return;  // held exclusively by someone: then it is no longer ours to clear
+    tcflush(slave, TCIFLUSH);
+    ::close(slave);
+}
+
+void PseudoTerminal::ClearOpenEvents() const
+{
+    char events[4096];
+    while (::read(openEvents_, events, sizeof events) > 0) {
+    }
+}
+
 void PseudoTerminal::Close()
 {
     if (master_ >= 0)
         ::close(master_);
+    if (openEvents_ >= 0)
+        ::close(openEvents_);
     master_ = -1;
+    openEvents_ = -1;
 }
 
 }  // namespace tavrin::sim

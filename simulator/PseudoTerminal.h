@@ -18,13 +18,23 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int MasterFd() const { return master_; }
+    // Readable once the slave has been opened since the last ClearOpenEvents:
+    // while no one holds the slave, the master only reports a hang-up.
+    int OpenEventsFd() const { return openEvents_; }
+    void ClearOpenEvents() const;
     const std::string& SlavePath() const { return slavePath_; }
+
+    // Discards what was sent to the slave and not read there. A pseudo-terminal
+    // keeps it for the next opener; a serial port loses it when it is closed.
+    // Called while no one holds the slave; the slave is open only for the call.
+    void DiscardUnread() const;
 
     // Closes the master: whoever holds the slave sees a hang-up.
     void Close();
 
 private:
     int master_ = -1;
+    int openEvents_ = -1;  // inotify on the slave's node
     std::string slavePath_;
 };
 

@@ -25,7 +25,8 @@ namespace {
 
 // A command or block left incomplete this long is dropped.
 constexpr auto kDropAfter = std::chrono::milliseconds(1500);
-// While no one holds the terminal, the master is looked at again after this.
+// While no one holds the terminal, the master is looked at again on every open
+// of it, and after this at the latest.
 constexpr auto kClosedRetry = std::chrono::milliseconds(10);
 
 ConfigImage FactoryImage()
@@ -79,6 +80,7 @@ struct SimulatedDevice::Impl {
     bool TakeChunk(const uint8_t* bytes, std::size_t n, Clock::time_point readAt);
     Wait SendReply(const std::vector<uint8_t>& bytes, Clock::time_point notBefore, const Faults& faults);
     Wait WaitUntil(Clock::time_point due) const;
+    bool AwaitOpenUnlessStopped() const;
     Wait WriteByte(uint8_t byte) const;
     void Log(const std::string& line) const;
     void HangUp();
@@ -97,6 +99,7 @@ struct SimulatedDevice::Impl {
 
     LinePacer pacer{true};
     std::size_t exchangeSent = 0;
+    bool unreadMayRemain = false;  // bytes were sent since the terminal was last cleared
     Clock::time_point lastReceived{};
 };
 
@@ -121,6 +124,17 @@ SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WaitUntil(Clock::time_point d
         if (ready == 0 || Clock::now() >= due)
             return Wait::Due;
     }
+}
+
+// Waits until someone opens the terminal (or kClosedRetry passed); false when told to stop meanwhile.
+bool SimulatedDevice::Impl::AwaitOpenUnlessStopped() const
+{
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {terminal->OpenEventsFd(), POLLIN, 0}};
+    const int timeoutMs = static_cast<int>(std::chrono::milliseconds(kClosedRetry).count());
+    while (poll(fds, 2, timeoutMs) < 0 && errno == EINTR) {
+    }
+    terminal->ClearOpenEvents();
+    return fds[0].revents == 0;
 }
 
 SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WriteByte(uint8_t byte) const
@@ -168,6 +182,7 @@ SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(const std::vector<u
         const Wait written = WriteByte(byte);
         if (written != Wait::Due)
             return written;
+        unreadMayRemain = true;
         ++exchangeSent;
     }
     return Wait::Due;
@@ -246,12 +261,17 @@ void SimulatedDevice::Impl::Serve()
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
-        // No one holds the terminal (EIO, POLLHUP): the exchange is over; look again shortly.
+        // No one holds the terminal (EIO, POLLHUP): the exchange is over; what
+        // the port did not read before it closed is lost, as on a serial line.
         {
             std::lock_guard lock(mutex);
             protocol.Reset();
         }
-        if (WaitUntil(Clock::now() + kClosedRetry) == Wait::Stop)
+        if (unreadMayRemain) {
+            terminal->DiscardUnread();
+            unreadMayRemain = false;
+        }
+        if (!AwaitOpenUnlessStopped())
             break;
     }
     serving = false;

@@ -53,7 +53,7 @@ TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
 {
     const SearchCase& row = GetParam();
     test::SimulatedPorts ports;
-    std::string deviceTerminal;
+    const std::size_t fdsBefore = test::OpenFdCount();
     for (int number = 1; number <= 4; ++number) {
         switch (row.ports[number - 1]) {
         case Port::Missing:
@@ -69,21 +69,18 @@ TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
             ports.AddDevice(number, {.readAck = Bytes{0xEE}});
             break;
         case Port::Device:
-            if (deviceTerminal.empty())
-                deviceTerminal = ports.AddDevice(number).TerminalPath();
-            else
-                ports.AddDevice(number);
+            ports.AddDevice(number);
             break;
         }
     }
-    const std::size_t fdsBefore = test::OpenFdCount();
     RecordingHost host;
-    host.portHeld = [&] { return test::ProcessHolds(deviceTerminal); };
+    host.portHeld = [&] { return ports.PortHeld(); };
     auto port = ports.MakePort();
 
     EXPECT_EQ(FindDevice(*port, host), row.found);
     EXPECT_EQ(host.log, row.log);
     EXPECT_EQ(host.trace, row.trace);
+    ports.StopDevices();
     EXPECT_EQ(test::OpenFdCount(), fdsBefore);
     EXPECT_TRUE(ports.LockDirEmpty());
 }

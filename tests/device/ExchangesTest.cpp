@@ -33,15 +33,15 @@ void PrintTo(const Message& message, std::ostream* out)
 
 class RecordingReport : public DeviceReport {
 public:
-    explicit RecordingReport(std::string terminal) : terminal_(std::move(terminal)) {}
+    explicit RecordingReport(const test::SimulatedPorts& ports) : ports_(ports) {}
     void Report(ReportKind kind, const std::string& text) override
     {
-        messages.push_back({kind, text, !terminal_.empty() && test::ProcessHolds(terminal_)});
+        messages.push_back({kind, text, ports_.PortHeld()});
     }
     std::vector<Message> messages;
 
 private:
-    std::string terminal_;
+    const test::SimulatedPorts& ports_;
 };
 
 Message Failure(const std::string& text) { return {ReportKind::Error, text, true}; }
@@ -78,30 +78,26 @@ ConfigImage EditedImage()
 }
 
 // One simulated device as COM1, and the checks that every exchange must pass:
-// nothing left open, no lock file left.
+// nothing left open, no lock file left. Descriptors are counted with the device
+// stopped, so that only what the port holds counts.
 class ExchangeTest : public ::testing::Test {
 protected:
     sim::SimulatedDevice& StartDevice(const Faults& faults)
     {
-        device_ = &ports_.AddDevice(1, faults);
-        report_ = std::make_unique<RecordingReport>(device_->TerminalPath());
-        fdsBefore_ = test::OpenFdCount();
-        return *device_;
+        return ports_.AddDevice(1, faults);
     }
 
-    void ExpectPortReleased() const
+    void ExpectPortReleased()
     {
-        // A device that hung up has closed its own end of the terminal.
-        const std::size_t closedByDevice = device_ != nullptr && !device_->Serving() ? 1 : 0;
-        EXPECT_EQ(test::OpenFdCount(), fdsBefore_ - closedByDevice) << "a descriptor was left open";
+        ports_.StopDevices();
+        EXPECT_EQ(test::OpenFdCount(), fdsBefore_) << "a descriptor was left open";
         EXPECT_TRUE(ports_.LockDirEmpty()) << "a lock file was left behind";
     }
 
     test::SimulatedPorts ports_;
     std::unique_ptr<PosixSerialPort> port_ = ports_.MakePort();
-    std::unique_ptr<RecordingReport> report_;
-    sim::SimulatedDevice* device_ = nullptr;
-    std::size_t fdsBefore_ = 0;
+    std::unique_ptr<RecordingReport> report_ = std::make_unique<RecordingReport>(ports_);
+    std::size_t fdsBefore_ = test::OpenFdCount();
 };
 
 // ---- Read ----
@@ -266,21 +262,20 @@ TEST_P(PortNotOpenedTest, NamesThePort)
 {
     const ClosedPortCase& row = GetParam();
     ports_.AddMissing(7);
-    fdsBefore_ = test::OpenFdCount();
     const std::vector<Message> expected = {{ReportKind::Error, row.message, false}};
     ConfigImage image = FactoryImage();
     const ConfigImage untouched = image;
 
-    RecordingReport read("");
+    RecordingReport read(ports_);
     EXPECT_FALSE(ReadDevice(*port_, row.portName, image, read));
     EXPECT_EQ(read.messages, expected);
 
-    RecordingReport compare("");
+    RecordingReport compare(ports_);
     ConfigImage received{};
     EXPECT_EQ(CompareDevice(*port_, row.portName, image, received, compare), CompareResult::Failed);
     EXPECT_EQ(compare.messages, expected);
 
-    RecordingReport program("");
+    RecordingReport program(ports_);
     EXPECT_FALSE(ProgramDevice(*port_, row.portName, image, program));
     EXPECT_EQ(program.messages, expected);
     EXPECT_EQ(image, untouched);

@@ -51,7 +51,16 @@ public:
         std::filesystem::create_symlink(dir_ / "no-such-terminal", PortsDir() + "/COM" + std::to_string(number));
     }
 
+    // Stops every device, closing all that they hold open.
+    void StopDevices()
+    {
+        for (auto& [number, device] : devices_)
+            device->Stop();
+    }
+
     bool LockDirEmpty() const { return std::filesystem::is_empty(LockDir()); }
+    // A port of ours is open: it holds its lock file while open, and only then.
+    bool PortHeld() const { return !LockDirEmpty(); }
 
 private:
     TempDir dir_;
@@ -64,19 +73,6 @@ inline std::size_t OpenFdCount()
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
-}
-
-// True while this process has the file at path open, also once the file is
-// gone (a terminal whose other side hung up).
-inline bool ProcessHolds(const std::string& path)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (target == path || target == path + " (deleted)")
-            return true;
-    }
-    return false;
 }
 
 }  // namespace tavrin::test

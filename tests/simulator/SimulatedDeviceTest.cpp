@@ -65,12 +65,13 @@ TEST(SimulatedDeviceTest, ServesOneExchangeAfterAnother)
 }
 
 // The search closes the port right after the acknowledgement, while the device
-// is still sending its image: none of it may meet the next exchange, which
-// comes later, as the user starts it.
+// is still sending its image: as on a serial line, what the port did not read
+// is lost with its close and never meets the next exchange, which comes later,
+// as the user starts it. Unpaced, the whole image waits unread at the close.
 TEST(SimulatedDeviceTest, AnExchangeCutShortLeavesNothingForTheNext)
 {
     test::SimulatedPorts ports;
-    ports.AddDevice(1);
+    ports.AddDevice(1, {}, false);
     auto port = ports.MakePort();
     ASSERT_TRUE(port->Open("COM1", kDeviceBaud));
     EXPECT_TRUE(Identify(*port));

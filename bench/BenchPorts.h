@@ -1,0 +1,83 @@
+#pragma once
+// What the exchange benchmarks share: a temporary ports folder, a stopwatch
+// over repeated runs, and a report that keeps the messages for the end.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Exchanges.h"
+
+namespace tavrin::bench {
+
+// A fresh folder holding ports/ and lock/, removed at the end.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        std::filesystem::create_directories(path_ / "ports");
+        std::filesystem::create_directories(path_ / "lock");
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string Ports() const { return (path_ / "ports").string(); }
+    std::string Lock() const { return (path_ / "lock").string(); }
+    std::string Port(int number) const { return Ports() + "/COM" + std::to_string(number); }
+
+private:
+    std::filesystem::path path_;
+};
+
+class CountingReport : public DeviceReport {
+public:
+    void Report(ReportKind kind, const std::string& text) override
+    {
+        if (kind == ReportKind::Error)
+            errors.push_back(text);
+    }
+    std::vector<std::string> errors;
+};
+
+// Wire time of n bytes at 19200 baud, 10 bits a byte, in ms.
+inline double WireMs(int bytes) { return bytes * 10.0 * 1000.0 / 19200.0; }
+
+// Runs action repeatedly and prints mean, min and max, and the mean as a
+// ratio to wireMs when that is given. settle passes untimed before each run.
+inline void Measure(const char* name, int runs, double wireMs, const std::function<void()>& action,
+                    std::chrono::milliseconds settle = std::chrono::milliseconds(0))
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        std::this_thread::sleep_for(settle);
+        const Clock::time_point start = Clock::now();
+        action();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    double sum = 0;
+    for (double value : ms)
+        sum += value;
+    const double mean = sum / runs;
+    std::printf("%-34s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f", name, runs, mean,
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    if (wireMs > 0)
+        std::printf("  wire %6.2f ms  ratio %.3f", wireMs, mean / wireMs);
+    std::printf("\n");
+}
+
+}  // namespace tavrin::bench

@@ -1,0 +1,55 @@
+// bench-search: the search over four ports that do not exist, and with the
+// device on COM1.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "BenchPorts.h"
+#include "DeviceSearch.h"
+#include "PosixSerialPort.h"
+#include "SimulatedDevice.h"
+
+using namespace tavrin;
+
+namespace {
+
+class QuietHost : public SearchHost {
+public:
+    void AppendLog(const std::string&) override {}
+    void ProcessEvents() override {}
+    void PortFound(int) override {}
+};
+
+}  // namespace
+
+int main()
+{
+    constexpr int kRuns = 20;
+    QuietHost host;
+    {
+        bench::BenchFolder folder;
+        for (int number = 1; number <= 4; ++number)
+            std::filesystem::create_symlink("/nonexistent/terminal", folder.Port(number));
+        PosixSerialPort port(folder.Ports(), folder.Lock());
+        int found = 0;
+        bench::Measure("search, four missing ports", kRuns, 0, [&] { found += FindDevice(port, host) != 0; });
+        std::printf("  found in %d of %d runs\n", found, kRuns);
+    }
+    {
+        bench::BenchFolder folder;
+        sim::Options options;
+        options.linkPath = folder.Port(1);
+        sim::SimulatedDevice device(options);
+        device.Start();
+        PosixSerialPort port(folder.Ports(), folder.Lock());
+        // The identification: command 2 and acknowledgement 2 bytes. The device
+        // goes on sending its image after the search has closed the port, so
+        // each run waits for the line to fall quiet first.
+        int found = 0;
+        bench::Measure(
+            "search, device on COM1 (paced)", kRuns, bench::WireMs(4),
+            [&] { found += FindDevice(port, host) == 1; }, std::chrono::milliseconds(100));
+        std::printf("  found on COM1 in %d of %d runs\n", found, kRuns);
+    }
+    return 0;
+}
