@@ -110,6 +110,9 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
         return false;
     if (tcsetattr(fd_, TCSANOW, &line) != 0)
         return false;
+    // A new handle starts with an empty input queue, as on the Windows driver:
+    // bytes that came while no one held the port belong to no exchange.
+    tcflush(fd_, TCIFLUSH);
 
     // tcsetattr succeeds when any part was taken, so read back what holds.
     termios applied{};

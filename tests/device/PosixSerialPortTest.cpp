@@ -399,6 +399,20 @@ TEST_F(OpenPortTest, AfterHangUpEveryOperationEndsPromptly)
     EXPECT_FALSE(fs::exists(LockFile()));
 }
 
+TEST_F(PosixSerialPortTest, NewHandleStartsWithoutBytesThatCameBeforeIt)
+{
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    port_.Close();
+    peer_.Send({0xEE, 0x00});  // the tail of an earlier exchange, sent to a closed port
+    std::this_thread::sleep_for(50ms);
+
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    peer_.Send({0xEF, 0x00});
+    Bytes received;
+    TimedRead(2, received);
+    EXPECT_EQ(received, (Bytes{0xEF, 0x00}));
+}
+
 // ---- the bytes themselves
 
 TEST_F(OpenPortTest, EveryByteValuePassesBothWaysUnchanged)
