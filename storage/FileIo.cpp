@@ -139,7 +139,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
     if (fd < 0) throw FileError(path, errno);
     if (hasOld) {
         fchmod(fd, old.st_mode & 07777);
-        // Only root may hand the file back to another owner; for anyone else it is theirs already.
+        // Only root can give the file back to another owner; for others this fails harmlessly.
         [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
     }
     bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
