@@ -24,7 +24,7 @@
 #include "Cp1251.h"
 #include "ErrorBox.h"
 #include "Exchanges.h"
-#include "PageParts.h"
+#include "DesignFont.h"
 #include "Pictures.h"
 #include "SettingsFile.h"
 #include "TForm2.h"
@@ -78,7 +78,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     setWindowTitle(Text(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(page_parts::PageFont());
+    setFont(DialogFont());
 
     auto* client = new QWidget(this);
     client->setObjectName("ClientArea");

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "PageParts.h"
+#include "DesignFont.h"
 
 namespace tavrin {
 
@@ -14,7 +14,7 @@ TForm5::TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* p
       port_(port), portChoice_(std::move(portChoice)) {
     setObjectName("Form5");
     setWindowTitle(QString::fromUtf8("Поиск устройства"));
-    setFont(page_parts::PageFont());
+    setFont(DialogFont());
     setFixedSize(362, 183);
     move(445, 153);
 

@@ -64,6 +64,15 @@ void AppFixture::ClickNode(int absoluteIndex) {
                       form->TreeView1->visualItemRect(node).center());
 }
 
+void AppFixture::AnswerFileDialog(const QString& path) {
+    watcher.onDialog = [path](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        dialog->accept();
+    };
+}
+
 QAction* AppFixture::Action(const char* name) const {
     auto* action = form->findChild<QAction*>(name);
     EXPECT_NE(action, nullptr) << name;

@@ -46,6 +46,9 @@ protected:
     QTreeWidgetItem* Node(int absoluteIndex) const;
     void ClickNode(int absoluteIndex);
 
+    // Answers each file dialog from now on by entering this name and accepting.
+    void AnswerFileDialog(const QString& path);
+
     QAction* Action(const char* name) const;
     QLineEdit* Edit(QWidget* page, const char* name) const;
     // Replaces an edit's text by typing, then moves the focus on.

@@ -104,25 +104,12 @@ TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame) {
     EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
 }
 
-// Answers the next file dialog with this name, or cancels it.
-void ChooseFile(ModalWatcher& watcher, const QString& path) {
-    watcher.onDialog = [path](QDialog* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        if (!files || path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        files->selectFile(path);
-        static_cast<QDialog*>(files)->accept();
-    };
-}
-
 TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord) {
     const std::string path = (dir / "short.bin").string();
     std::ofstream(path, std::ios::binary) << std::string(127, '\x01');
     TForm1& window = StartWindow();
     const DeviceConfig before = window.config;
-    ChooseFile(watcher, QString::fromStdString(path));
+    AnswerFileDialog(QString::fromStdString(path));
 
     QTest::mouseClick(window.ToolButton1, Qt::LeftButton);
     ASSERT_EQ(watcher.boxes.size(), 1u);
@@ -138,7 +125,7 @@ TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage) {
     TForm1& window = StartWindow();
     window.config = DistinctConfig();
     const QString path = QString::fromStdString((dir / "conf").string());
-    ChooseFile(watcher, path);
+    AnswerFileDialog(path);
     QTest::mouseClick(window.ToolButton2, Qt::LeftButton);
     EXPECT_EQ(ReadImageFile(path.toStdString()), MakeArray(DistinctConfig()));
     EXPECT_EQ(window.SaveDialog1->windowTitle(), QString::fromUtf8("Tavrin v1.00"));
@@ -146,7 +133,7 @@ TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage) {
     Action("N15")->trigger();
     ClickNode(2);
     ASSERT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 1");
-    ChooseFile(watcher, path);
+    AnswerFileDialog(path);
     Action("N2")->trigger();
     EXPECT_EQ(window.config, DistinctConfig());
     EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 1");

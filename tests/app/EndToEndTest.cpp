@@ -1,7 +1,7 @@
 // One session as a technician works: read the device, edit both pages,
 // program, compare, save a file and exit.
 
-#include <QComboBox>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -33,10 +33,12 @@ TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit) {
     Type(Edit(window.Frame31, "Edit1"), "90");
     ClickNode(3);
     EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 2");
+    QTest::mouseClick(window.Frame41->findChild<QCheckBox*>("CheckBox4"), Qt::LeftButton);
     Type(Edit(window.Frame41, "Edit1"), "garage");
     EXPECT_EQ(window.config.N_2, "9267770000");
     EXPECT_EQ(window.config.call_long, 90);
     EXPECT_EQ(window.config.channel(2).message, "garage");
+    EXPECT_TRUE(window.config.channel(2).use_sms);
 
     QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
     QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
@@ -49,11 +51,7 @@ TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit) {
     EXPECT_EQ(watcher.boxes[1].text, QString::fromUtf8("Данные совпадают"));
 
     const std::string binPath = (dir / "garage.bin").string();
-    watcher.onDialog = [&](QDialog* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        files->selectFile(QString::fromStdString(binPath));
-        static_cast<QDialog*>(files)->accept();
-    };
+    AnswerFileDialog(QString::fromStdString(binPath));
     QTest::mouseClick(window.ToolButton2, Qt::LeftButton);
     Action("N5")->trigger();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
