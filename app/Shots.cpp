@@ -1,6 +1,6 @@
 // tavrin-shots FOLDER: renders the main window with each page, the About
 // window, the search window after a search, a message box and the menus to
-// PNG files in FOLDER, with a simulated device on COM3 and a silent one on COM2.
+// PNG files in FOLDER, with no COM1, a silent device on COM2 and a simulated one on COM3.
 
 #include <cstdio>
 #include <string>
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir work;
     QDir(work.path()).mkpath("ports");
+    QFile::link(work.filePath("no-such-terminal"), work.filePath("ports/COM1"));
     tavrin::sim::SimulatedDevice silent(Device(work, "COM2", true));
     tavrin::sim::SimulatedDevice device(Device(work, "COM3", false));
     silent.Start();
@@ -81,7 +83,9 @@ int main(int argc, char* argv[]) {
     Settle();
     ok &= Save(&form1, folder, "main-input");
 
-    for (QMenu* menu : form1.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QMenu* menu : form1.menuBar()->findChildren<QMenu*>()) {
+        if (menu->objectName().isEmpty())
+            continue;
         menu->popup(form1.mapToGlobal(QPoint(0, 0)));
         Settle();
         ok &= Save(menu, folder, qPrintable("menu-" + menu->objectName()));
