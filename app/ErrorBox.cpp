@@ -4,7 +4,8 @@
 
 namespace tavrin {
 
-void ShowErrorBox(QWidget* owner, const QString& message) {
+void ShowErrorBox(QWidget* owner, const QString& message)
+{
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), message, QMessageBox::Ok, owner);
     box.setObjectName("ErrorBox");
     box.exec();

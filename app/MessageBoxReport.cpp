@@ -18,11 +18,12 @@ constexpr BoxLook kLooks[] = {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner) {
+std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner)
+{
     for (const BoxLook& look : kLooks) {
         if (look.kind == kind) {
-            auto box = std::make_unique<QMessageBox>(look.icon, QString::fromUtf8(look.caption), text,
-                                                     QMessageBox::Ok, owner);
+            auto box =
+                std::make_unique<QMessageBox>(look.icon, QString::fromUtf8(look.caption), text, QMessageBox::Ok, owner);
             box->setObjectName("ReportBox");
             return box;
         }
@@ -30,7 +31,8 @@ std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text,
     return nullptr;
 }
 
-void MessageBoxReport::Report(ReportKind kind, const std::string& text) {
+void MessageBoxReport::Report(ReportKind kind, const std::string& text)
+{
     MakeReportBox(kind, QString::fromStdString(text), owner_)->exec();
 }
 

@@ -16,7 +16,7 @@ std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text,
 
 class MessageBoxReport : public DeviceReport {
 public:
-    explicit MessageBoxReport(QWidget* owner) : owner_(owner) {}
+    explicit MessageBoxReport(QWidget* owner) : owner_(owner) { }
 
     // Returns when the user has dismissed the box.
     void Report(ReportKind kind, const std::string& text) override;

@@ -12,7 +12,8 @@ namespace {
 // Every picture is drawn on a 16-unit square and scaled to the size asked for.
 constexpr qreal kUnits = 16.0;
 
-void DrawFolder(QPainter& p) {
+void DrawFolder(QPainter& p)
+{
     p.setPen(QPen(QColor(120, 84, 10), 0.8));
     p.setBrush(QColor(232, 180, 60));
     p.drawPolygon(QPolygonF({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {13.5, 5}, {13.5, 13.5}, {1.5, 13.5}}));
@@ -20,7 +21,8 @@ void DrawFolder(QPainter& p) {
     p.drawPolygon(QPolygonF({{3.5, 7.5}, {15.2, 7.5}, {13.5, 13.5}, {1.5, 13.5}}));
 }
 
-void DrawFloppy(QPainter& p) {
+void DrawFloppy(QPainter& p)
+{
     p.setPen(QPen(QColor(20, 40, 90), 0.8));
     p.setBrush(QColor(50, 90, 180));
     p.drawPolygon(QPolygonF({{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}));
@@ -33,7 +35,8 @@ void DrawFloppy(QPainter& p) {
 }
 
 // The alarm unit: a grey box with a green lamp and a short aerial.
-void DrawDevice(QPainter& p, QRectF box) {
+void DrawDevice(QPainter& p, QRectF box)
+{
     p.setPen(QPen(QColor(60, 60, 60), 0.8));
     p.setBrush(QColor(200, 200, 205));
     p.drawRoundedRect(box, 1.2, 1.2);
@@ -42,7 +45,8 @@ void DrawDevice(QPainter& p, QRectF box) {
     p.drawLine(QPointF(box.right() - 2, box.top()), QPointF(box.right() - 2, box.top() - 3));
 }
 
-void DrawArrow(QPainter& p, QPointF from, QPointF to, QColor colour) {
+void DrawArrow(QPainter& p, QPointF from, QPointF to, QColor colour)
+{
     p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(from, to);
     const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
@@ -50,7 +54,8 @@ void DrawArrow(QPainter& p, QPointF from, QPointF to, QColor colour) {
     p.drawPolyline(QPolygonF({to - 3 * d + 2.5 * n, to, to - 3 * d - 2.5 * n}));
 }
 
-void DrawPage(QPainter& p, QRectF page, QColor fill) {
+void DrawPage(QPainter& p, QRectF page, QColor fill)
+{
     p.setPen(QPen(QColor(70, 70, 70), 0.8));
     p.setBrush(fill);
     p.drawRect(page);
@@ -59,7 +64,8 @@ void DrawPage(QPainter& p, QRectF page, QColor fill) {
         p.drawLine(QPointF(page.left() + 1.5, y), QPointF(page.right() - 1.5, y));
 }
 
-void DrawCompare(QPainter& p) {
+void DrawCompare(QPainter& p)
+{
     DrawPage(p, QRectF(0.5, 1.5, 6.5, 9), QColor(255, 255, 255));
     DrawPage(p, QRectF(9, 5.5, 6.5, 9), QColor(255, 255, 255));
     p.setPen(QPen(QColor(30, 110, 200), 1.4));
@@ -68,7 +74,8 @@ void DrawCompare(QPainter& p) {
 }
 
 // A circular arrow back to the start: the factory settings.
-void DrawDefaults(QPainter& p) {
+void DrawDefaults(QPainter& p)
+{
     const QColor green(30, 140, 60);
     p.setPen(QPen(green, 2.0, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -78,10 +85,15 @@ void DrawDefaults(QPainter& p) {
     p.drawPolygon(QPolygonF({{4.5, 0.5}, {9.5, 3.3}, {4.5, 6.5}}));
 }
 
-void Draw(Picture picture, QPainter& p) {
+void Draw(Picture picture, QPainter& p)
+{
     switch (picture) {
-    case Picture::OpenFile: DrawFolder(p); break;
-    case Picture::SaveFile: DrawFloppy(p); break;
+    case Picture::OpenFile:
+        DrawFolder(p);
+        break;
+    case Picture::SaveFile:
+        DrawFloppy(p);
+        break;
     case Picture::ReadDevice:
         DrawDevice(p, QRectF(0.5, 7.5, 9, 8));
         DrawArrow(p, QPointF(9, 10), QPointF(15, 2.5), QColor(30, 140, 60));
@@ -90,12 +102,17 @@ void Draw(Picture picture, QPainter& p) {
         DrawDevice(p, QRectF(0.5, 7.5, 9, 8));
         DrawArrow(p, QPointF(15, 2.5), QPointF(9.5, 9.5), QColor(200, 50, 40));
         break;
-    case Picture::Compare: DrawCompare(p); break;
-    case Picture::Defaults: DrawDefaults(p); break;
+    case Picture::Compare:
+        DrawCompare(p);
+        break;
+    case Picture::Defaults:
+        DrawDefaults(p);
+        break;
     }
 }
 
-QPixmap Render(Picture picture, int size) {
+QPixmap Render(Picture picture, int size)
+{
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -106,7 +123,8 @@ QPixmap Render(Picture picture, int size) {
 }
 
 // Halfway to grey, keeping the alpha of each pixel.
-QPixmap Quieten(const QPixmap& pixmap) {
+QPixmap Quieten(const QPixmap& pixmap)
+{
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -119,7 +137,8 @@ QPixmap Quieten(const QPixmap& pixmap) {
     return QPixmap::fromImage(image);
 }
 
-QPixmap RenderIcon(int size) {
+QPixmap RenderIcon(int size)
+{
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -148,7 +167,8 @@ QPixmap MenuPicture(Picture picture) { return Render(picture, 16); }
 
 QPixmap ToolBarPicture(Picture picture) { return Quieten(Render(picture, 16)); }
 
-QIcon ToolBarIcon(Picture picture) {
+QIcon ToolBarIcon(Picture picture)
+{
     QIcon icon;
     icon.addPixmap(ToolBarPicture(picture), QIcon::Normal);
     icon.addPixmap(MenuPicture(picture), QIcon::Active);
@@ -157,7 +177,8 @@ QIcon ToolBarIcon(Picture picture) {
 
 QPixmap ButtonPicture(Picture picture) { return Render(picture, 21); }
 
-QIcon ApplicationIcon() {
+QIcon ApplicationIcon()
+{
     QIcon icon;
     icon.addPixmap(RenderIcon(16));
     icon.addPixmap(RenderIcon(32));

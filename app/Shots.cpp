@@ -23,21 +23,24 @@
 
 namespace {
 
-void Settle(int ms = 50) {
+void Settle(int ms = 50)
+{
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-bool Save(QWidget* widget, const QDir& folder, const char* name) {
+bool Save(QWidget* widget, const QDir& folder, const char* name)
+{
     const QString path = folder.filePath(QString(name) + ".png");
     const bool saved = widget->grab().save(path);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", path.toLocal8Bit().constData());
     return saved;
 }
 
-tavrin::sim::Options Device(const QTemporaryDir& work, const char* port, bool silent) {
+tavrin::sim::Options Device(const QTemporaryDir& work, const char* port, bool silent)
+{
     tavrin::sim::Options options;
     options.linkPath = work.filePath(QString("ports/") + port).toStdString();
     options.paced = false;
@@ -47,7 +50,8 @@ tavrin::sim::Options Device(const QTemporaryDir& work, const char* port, bool si
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: tavrin-shots FOLDER\n");
         return 2;
@@ -67,8 +71,8 @@ int main(int argc, char* argv[]) {
     silent.Start();
     device.Start();
 
-    tavrin::TForm1 form1({work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(),
-                          [](int) {}});
+    tavrin::TForm1 form1(
+        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}});
     form1.Start();
     form1.activateWindow();
     Settle();
@@ -106,8 +110,8 @@ int main(int argc, char* argv[]) {
     ok &= Save(form1.Form5, folder, "search");
     form1.Form5->hide();
 
-    auto box = tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"),
-                                     &form1);
+    auto box =
+        tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"), &form1);
     box->show();
     Settle();
     ok &= Save(box.get(), folder, "message");

@@ -41,7 +41,8 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A node's position in top-down order over the whole tree, counting from 0.
-int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node) {
+int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
+{
     int index = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it, ++index) {
         if (*it == node)
@@ -64,7 +65,8 @@ private:
 
 }  // namespace
 
-TForm1Environment TForm1Environment::Default() {
+TForm1Environment TForm1Environment::Default()
+{
     return {SettingsPath(), PortsDir(), [](int code) {
                 std::fflush(nullptr);
                 std::_Exit(code);
@@ -72,12 +74,15 @@ TForm1Environment TForm1Environment::Default() {
 }
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
-    : QMainWindow(parent), PortHandle(MakeSystemPort(environment.portsDir)), environment_(std::move(environment)),
-      report_(this) {
+    : QMainWindow(parent),
+      PortHandle(MakeSystemPort(environment.portsDir)),
+      environment_(std::move(environment)),
+      report_(this)
+{
     setObjectName("Form1");
     setWindowTitle(Text(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
 
     auto* client = new QWidget(this);
@@ -107,18 +112,22 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate()
+{
     Frame41->move(Frame41->x(), Frame31->y());
     LoadSettings(environment_.settingsPath, PortName, config);
 }
 
-void TForm1::Start() {
+void TForm1::Start()
+{
     show();
     Form2 = new TForm2(this);
-    Form5 = new TForm5(*PortHandle, [this](int number) { ChoosePort(number); }, this);
+    Form5 = new TForm5(
+        *PortHandle, [this](int number) { ChoosePort(number); }, this);
 }
 
-void TForm1::BuildToolBar(QWidget* client) {
+void TForm1::BuildToolBar(QWidget* client)
+{
     auto* toolBar = new QWidget(client);
     toolBar->setObjectName("ToolBar1");
     toolBar->setGeometry(0, 0, 187, 30);
@@ -147,7 +156,8 @@ void TForm1::BuildToolBar(QWidget* client) {
     }
 }
 
-void TForm1::BuildCommandButtons(QWidget* client) {
+void TForm1::BuildCommandButtons(QWidget* client)
+{
     auto* bevel = new QFrame(client);
     bevel->setObjectName("Bevel1");
     bevel->setGeometry(187, 0, 286, 31);
@@ -163,9 +173,9 @@ void TForm1::BuildCommandButtons(QWidget* client) {
     };
     const Button buttons[] = {
         {BitBtn1, "BitBtn1", "Считать", {189, 2, 93, 27}, Picture::ReadDevice, "Считать конфигурацию устройства",
-         &TForm1::N12Click},
+            &TForm1::N12Click},
         {BitBtn2, "BitBtn2", "Записать", {282, 2, 98, 27}, Picture::ProgramDevice,
-         "Программировать конфигурацию устройства", &TForm1::N13Click},
+            "Программировать конфигурацию устройства", &TForm1::N13Click},
         {BitBtn3, "BitBtn3", "Сравнить", {380, 2, 91, 27}, Picture::Compare, "Сравнить", &TForm1::N8Click},
     };
     for (const Button& b : buttons) {
@@ -178,7 +188,8 @@ void TForm1::BuildCommandButtons(QWidget* client) {
     }
 }
 
-void TForm1::BuildTree(QWidget* client) {
+void TForm1::BuildTree(QWidget* client)
+{
     TreeView1 = new QTreeWidget(client);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setGeometry(0, 32, 129, 419);
@@ -211,7 +222,8 @@ void TForm1::BuildTree(QWidget* client) {
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::TreeView1Change);
 }
 
-void TForm1::BuildMenu() {
+void TForm1::BuildMenu()
+{
     struct Item {
         const char* menu;  // nullptr: a separator
         const char* name;
@@ -275,7 +287,8 @@ void TForm1::BuildMenu() {
     COMItems[0]->setChecked(true);
 }
 
-void TForm1::BuildStatusBar() {
+void TForm1::BuildStatusBar()
+{
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -290,7 +303,8 @@ void TForm1::BuildStatusBar() {
     setStatusBar(StatusBar1);
 }
 
-void TForm1::BuildFileDialogs() {
+void TForm1::BuildFileDialogs()
+{
     auto makeDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
         auto* dialog = new QFileDialog(this);
         dialog->setObjectName(name);
@@ -306,25 +320,29 @@ void TForm1::BuildFileDialogs() {
     SaveDialog1->setWindowTitle(Text(kApplicationTitle));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void TForm1::showEvent(QShowEvent* event)
+{
     QMainWindow::showEvent(event);
     TreeView1->setFocus();
 }
 
 // The tree selects "Общие" when it takes the focus with nothing selected,
 // which shows the general page.
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == TreeView1 && event->type() == QEvent::FocusIn && TreeView1->selectedItems().isEmpty())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::closeEvent(QCloseEvent* event)
+{
     N5Click();
     event->ignore();
 }
 
-void TForm1::TreeView1Change() {
+void TForm1::TreeView1Change()
+{
     const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
     if (selected.isEmpty())
         return;
@@ -341,7 +359,8 @@ void TForm1::TreeView1Change() {
     }
 }
 
-void TForm1::ChoosePort(int number) {
+void TForm1::ChoosePort(int number)
+{
     for (int i = 0; i < 4; ++i)
         COMItems[i]->setChecked(i + 1 == number);
     PortName = "COM" + std::to_string(number);
@@ -350,7 +369,8 @@ void TForm1::ChoosePort(int number) {
 
 void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + QString::fromStdString(Cp1251ToUtf8(PortName))); }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
+void TForm1::RunCommand(const std::function<void()>& command)
+{
     if (busy_)
         return;
     busy_ = true;
@@ -362,7 +382,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     busy_ = false;
 }
 
-void TForm1::RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange) {
+void TForm1::RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange)
+{
     RunCommand([&] {
         ButtonCursor hourglass(button);
         QCoreApplication::processEvents();
@@ -370,7 +391,8 @@ void TForm1::RunDeviceCommand(QPushButton* button, const std::function<void()>& 
     });
 }
 
-QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice) {
+QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice)
+{
     if (!lastChoice.isEmpty())
         dialog->selectFile(lastChoice);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -379,14 +401,16 @@ QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice) {
     return lastChoice;
 }
 
-void TForm1::N15Click() {
+void TForm1::N15Click()
+{
     RunCommand([this] {
         SetDefaults(config);
         TreeView1Change();
     });
 }
 
-void TForm1::N2Click() {
+void TForm1::N2Click()
+{
     RunCommand([this] {
         const QString path = ChooseFile(OpenDialog1, lastOpened_);
         if (path.isEmpty())
@@ -396,7 +420,8 @@ void TForm1::N2Click() {
     });
 }
 
-void TForm1::N3Click() {
+void TForm1::N3Click()
+{
     RunCommand([this] {
         const QString path = ChooseFile(SaveDialog1, lastSaved_);
         if (!path.isEmpty())
@@ -404,14 +429,16 @@ void TForm1::N3Click() {
     });
 }
 
-void TForm1::N5Click() {
+void TForm1::N5Click()
+{
     RunCommand([this] {
         SaveSettings(environment_.settingsPath, PortName, config);
         environment_.endProgram(0);
     });
 }
 
-void TForm1::N12Click() {
+void TForm1::N12Click()
+{
     RunDeviceCommand(BitBtn1, [this] {
         ConfigImage image{};
         if (ReadDevice(image)) {
@@ -421,22 +448,26 @@ void TForm1::N12Click() {
     });
 }
 
-void TForm1::N13Click() {
+void TForm1::N13Click()
+{
     RunDeviceCommand(BitBtn2, [this] { ProgramDevice(*PortHandle, PortName, MakeArray(), report_); });
 }
 
-void TForm1::N8Click() {
+void TForm1::N8Click()
+{
     RunDeviceCommand(BitBtn3, [this] {
         ConfigImage deviceImage{};
         CompareDevice(*PortHandle, PortName, MakeArray(), deviceImage, report_);
     });
 }
 
-void TForm1::N11Click() {
+void TForm1::N11Click()
+{
     RunCommand([this] { Form2->exec(); });
 }
 
-void TForm1::N14Click() {
+void TForm1::N14Click()
+{
     RunCommand([this] { Form5->exec(); });
 }
 

@@ -36,7 +36,7 @@ class TForm5;
 // an end that returns.
 struct TForm1Environment {
     std::string settingsPath;  // settings.ini
-    std::string portsDir;      // the "COMn" aliases
+    std::string portsDir;  // the "COMn" aliases
     std::function<void(int)> endProgram;  // ends the process with this code
 
     static TForm1Environment Default();
@@ -56,12 +56,12 @@ public:
 
     // Commands, run alike by their menu items and buttons.
     void N15Click();  // defaults
-    void N2Click();   // open a configuration file
-    void N3Click();   // save a configuration file
-    void N5Click();   // write settings.ini and end the program
+    void N2Click();  // open a configuration file
+    void N3Click();  // save a configuration file
+    void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device
     void N13Click();  // program the device
-    void N8Click();   // compare with the device
+    void N8Click();  // compare with the device
     void N11Click();  // About
     void N14Click();  // device search
 
@@ -100,7 +100,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
-    void showEvent(QShowEvent* event) override;    // FormShow
+    void showEvent(QShowEvent* event) override;  // FormShow
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

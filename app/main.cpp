@@ -6,7 +6,8 @@
 #include "Pictures.h"
 #include "TForm1.h"
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tavrin");
     QApplication::setWindowIcon(tavrin::ApplicationIcon());

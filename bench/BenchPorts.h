@@ -59,7 +59,7 @@ inline double WireMs(int bytes) { return bytes * 10.0 * 1000.0 / 19200.0; }
 // Runs action repeatedly and prints mean, min and max, and the mean as a
 // ratio to wireMs when that is given. settle passes untimed before each run.
 inline void Measure(const char* name, int runs, double wireMs, const std::function<void()>& action,
-                    std::chrono::milliseconds settle = std::chrono::milliseconds(0))
+    std::chrono::milliseconds settle = std::chrono::milliseconds(0))
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> ms;
@@ -74,7 +74,7 @@ inline void Measure(const char* name, int runs, double wireMs, const std::functi
         sum += value;
     const double mean = sum / runs;
     std::printf("%-34s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f", name, runs, mean,
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+        *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
     if (wireMs > 0)
         std::printf("  wire %6.2f ms  ratio %.3f", wireMs, mean / wireMs);
     std::printf("\n");

@@ -31,12 +31,12 @@ int main()
     const ConfigImage image = MakeArray(config);
     ConfigImage received{};
 
-    bench::Measure("read (paced)", kRuns, bench::WireMs(kReadBytes),
-                   [&] { ReadDevice(port, "COM1", received, report); });
+    bench::Measure(
+        "read (paced)", kRuns, bench::WireMs(kReadBytes), [&] { ReadDevice(port, "COM1", received, report); });
     bench::Measure("compare (paced)", kRuns, bench::WireMs(kReadBytes),
-                   [&] { CompareDevice(port, "COM1", image, received, report); });
-    bench::Measure("program (paced)", kRuns, bench::WireMs(kProgramBytes),
-                   [&] { ProgramDevice(port, "COM1", image, report); });
+        [&] { CompareDevice(port, "COM1", image, received, report); });
+    bench::Measure(
+        "program (paced)", kRuns, bench::WireMs(kProgramBytes), [&] { ProgramDevice(port, "COM1", image, report); });
     bench::Measure("open + close only", kRuns, 0, [&] {
         port.Open("COM1", kDeviceBaud);
         port.Close();

@@ -33,7 +33,7 @@ void Report(const char* name, int runs, const std::function<double()>& sample)
     for (double figure : figures)
         mean += figure / runs;
     std::printf("%-40s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f\n", name, runs, mean,
-                *std::min_element(figures.begin(), figures.end()), *std::max_element(figures.begin(), figures.end()));
+        *std::min_element(figures.begin(), figures.end()), *std::max_element(figures.begin(), figures.end()));
 }
 
 }  // namespace

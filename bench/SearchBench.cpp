@@ -15,9 +15,9 @@ namespace {
 
 class QuietHost : public SearchHost {
 public:
-    void AppendLog(const std::string&) override {}
-    void ProcessEvents() override {}
-    void PortFound(int) override {}
+    void AppendLog(const std::string&) override { }
+    void ProcessEvents() override { }
+    void PortFound(int) override { }
 };
 
 }  // namespace
@@ -47,8 +47,8 @@ int main()
         // each run waits for the line to fall quiet first.
         int found = 0;
         bench::Measure(
-            "search, device on COM1 (paced)", kRuns, bench::WireMs(4),
-            [&] { found += FindDevice(port, host) == 1; }, std::chrono::milliseconds(100));
+            "search, device on COM1 (paced)", kRuns, bench::WireMs(4), [&] { found += FindDevice(port, host) == 1; },
+            std::chrono::milliseconds(100));
         std::printf("  found on COM1 in %d of %d runs\n", found, kRuns);
     }
     return 0;

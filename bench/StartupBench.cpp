@@ -27,12 +27,13 @@ namespace {
 constexpr int kRuns = 7;
 
 // The child: start-up as the program does it, then one byte down the pipe.
-int ShowWindow(int argc, char* argv[], int reportFd) {
+int ShowWindow(int argc, char* argv[], int reportFd)
+{
     QApplication application(argc, argv);
     QApplication::setWindowIcon(tavrin::ApplicationIcon());
     QTemporaryDir work;
-    tavrin::TForm1 form1({work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(),
-                          [](int) {}});
+    tavrin::TForm1 form1(
+        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}});
     form1.Start();
     while (!form1.windowHandle() || !form1.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
@@ -46,7 +47,8 @@ struct Run {
     long peakKiB;
 };
 
-Run StartOnce(const char* self) {
+Run StartOnce(const char* self)
+{
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         std::perror("pipe");
@@ -77,7 +79,8 @@ Run StartOnce(const char* self) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (argc == 3 && std::string(argv[1]) == "--child")
         return ShowWindow(1, argv, std::atoi(argv[2]));
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
@@ -92,7 +95,7 @@ int main(int argc, char* argv[]) {
         peak = std::max(peak, run.peakKiB);
     std::printf("start-up to main window shown, %d runs (platform %s):\n", kRuns, std::getenv("QT_QPA_PLATFORM"));
     std::printf("  fastest %.3f s, median %.3f s, slowest %.3f s (goal: under 0.5 s)\n", runs.front().seconds,
-                runs[runs.size() / 2].seconds, runs.back().seconds);
+        runs[runs.size() / 2].seconds, runs.back().seconds);
     std::printf("  peak resident memory %.1f MB (goal: under 80 MB)\n", peak / 1024.0);
     return 0;
 }

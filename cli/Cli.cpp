@@ -12,7 +12,8 @@ namespace tavrin::cli {
 
 namespace {
 
-constexpr std::string_view kProgramSynopsis = "tavrin-cli COMMAND [OPTIONS] [FILES]  (tavrin-cli --help lists the commands)";
+constexpr std::string_view kProgramSynopsis =
+    "tavrin-cli COMMAND [OPTIONS] [FILES]  (tavrin-cli --help lists the commands)";
 
 void PrintProgramHelp()
 {
@@ -32,10 +33,7 @@ void PrintProgramHelp()
                  "2 a usage error. \"tavrin-cli COMMAND --help\" describes one command.\n";
 }
 
-void PrintCommandHelp(const Command& command)
-{
-    std::cout << "usage: " << Synopsis(command) << '\n' << command.help;
-}
+void PrintCommandHelp(const Command& command) { std::cout << "usage: " << Synopsis(command) << '\n' << command.help; }
 
 int UsageFailure(const std::string& problem, std::string_view synopsis)
 {
@@ -51,8 +49,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& args)
         return kExitSuccess;
     }
     if (invocation.operands.size() != command.operandCount)
-        throw UsageError(invocation.operands.size() < command.operandCount ? "missing operand"
-                                                                           : "too many operands");
+        throw UsageError(invocation.operands.size() < command.operandCount ? "missing operand" : "too many operands");
     if ((command.options & kPortOption) && !invocation.port)
         invocation.port = DefaultPortName();
     return command.run(invocation);

@@ -18,15 +18,9 @@ namespace tavrin::cli {
 namespace {
 
 // The port as the window makes it: "COMn" aliases live in ports/ beside us.
-std::unique_ptr<SerialPort> SystemPort()
-{
-    return MakeSystemPort(PortsDir());
-}
+std::unique_ptr<SerialPort> SystemPort() { return MakeSystemPort(PortsDir()); }
 
-int ExitFor(bool succeeded)
-{
-    return succeeded ? kExitSuccess : kExitFailure;
-}
+int ExitFor(bool succeeded) { return succeeded ? kExitSuccess : kExitFailure; }
 
 int Read(const Invocation& invocation)
 {
@@ -56,8 +50,8 @@ void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileIma
     ReadArray(fileImage, file);
     const std::vector<FieldDifference> differences = DifferingFields(device, file);
     for (const FieldDifference& difference : differences)
-        std::cout << difference.key << ": device \"" << difference.deviceValue << "\", file \""
-                  << difference.fileValue << "\"\n";
+        std::cout << difference.key << ": device \"" << difference.deviceValue << "\", file \"" << difference.fileValue
+                  << "\"\n";
     if (differences.empty())
         std::cout << "(no field differs: the images differ only in bits or filler bytes that hold no field)\n";
 }
@@ -118,43 +112,40 @@ int Decode(const Invocation& invocation)
 
 constexpr Command kCommands[] = {
     {"read", "OUT.bin", 1, kPortOption, "read the device's configuration into a .bin file",
-     "Reads the device's 128-byte configuration image and writes it to OUT.bin as it came.\n"
-     "After \"Ошибка контрольной суммы\" the image is written all the same (exit status 0).\n",
-     Read},
+        "Reads the device's 128-byte configuration image and writes it to OUT.bin as it came.\n"
+        "After \"Ошибка контрольной суммы\" the image is written all the same (exit status 0).\n",
+        Read},
     {"program", "IN", 1, kPortOption | kRepeatOption, "program the device from a .bin or settings file",
-     "Programs the device with the configuration of IN and prints \"Данные успешно записаны!\".\n"
-     "--repeat runs a programming station: it waits for a device on the port, programs it,\n"
-     "prints the time and the outcome, waits until the device is disconnected and starts over.\n"
-     "Ctrl-C ends it and prints how many devices were programmed and how many failed;\n"
-     "the exit status is then 0 when none failed.\n",
-     Program},
+        "Programs the device with the configuration of IN and prints \"Данные успешно записаны!\".\n"
+        "--repeat runs a programming station: it waits for a device on the port, programs it,\n"
+        "prints the time and the outcome, waits until the device is disconnected and starts over.\n"
+        "Ctrl-C ends it and prints how many devices were programmed and how many failed;\n"
+        "the exit status is then 0 when none failed.\n",
+        Program},
     {"compare", "IN", 1, kPortOption, "compare the device with a .bin or settings file",
-     "Reads the device and compares its configuration with that of IN: \"Данные совпадают\"\n"
-     "(exit status 0) or \"Данные не совпадают!\" (exit status 1), then each differing field\n"
-     "as its settings key with the device's and the file's value.\n",
-     Compare},
+        "Reads the device and compares its configuration with that of IN: \"Данные совпадают\"\n"
+        "(exit status 0) or \"Данные не совпадают!\" (exit status 1), then each differing field\n"
+        "as its settings key with the device's and the file's value.\n",
+        Compare},
     {"find", "", 0, 0, "find the port of the device among COM1 to COM4",
-     "Probes COM1 to COM4 in turn and prints the search log as it goes; prints the port\n"
-     "where the device answered (exit status 0), or ends with exit status 1.\n",
-     Find},
+        "Probes COM1 to COM4 in turn and prints the search log as it goes; prints the port\n"
+        "where the device answered (exit status 0), or ends with exit status 1.\n",
+        Find},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
-     "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
-     "or with --json as one JSON object named after the record's fields.\n",
-     Show},
+        "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
+        "or with --json as one JSON object named after the record's fields.\n",
+        Show},
     {"encode", "SETTINGS.ini OUT.bin", 2, 0, "write the .bin file of a settings file",
-     "Writes OUT.bin as saving would after starting with SETTINGS.ini.\n", Encode},
+        "Writes OUT.bin as saving would after starting with SETTINGS.ini.\n", Encode},
     {"decode", "IN.bin OUT.ini", 2, 0, "write the settings file of a .bin file",
-     "Writes OUT.ini as exiting would after opening IN.bin. An existing OUT.ini keeps its\n"
-     "\"Port Name\" and its other content; a new one gets \"COM1\".\n",
-     Decode},
+        "Writes OUT.ini as exiting would after opening IN.bin. An existing OUT.ini keeps its\n"
+        "\"Port Name\" and its other content; a new one gets \"COM1\".\n",
+        Decode},
 };
 
 }  // namespace
 
-std::span<const Command> CommandTable()
-{
-    return kCommands;
-}
+std::span<const Command> CommandTable() { return kCommands; }
 
 const Command* FindCommand(std::string_view name)
 {

@@ -13,9 +13,9 @@ struct Command {
     std::string_view name;
     std::string_view operands;  // the operands' part of the usage line
     std::size_t operandCount;
-    unsigned options;           // the OptionFlags the command takes
-    std::string_view summary;   // its line in the program's help
-    std::string_view help;      // its own help, printed after its usage line
+    unsigned options;  // the OptionFlags the command takes
+    std::string_view summary;  // its line in the program's help
+    std::string_view help;  // its own help, printed after its usage line
     int (*run)(const Invocation& invocation);  // returns the exit status
 };
 

@@ -24,12 +24,9 @@ void ConsoleSearchLog::AppendLog(const std::string& text)
     std::cout << line << std::flush;
 }
 
-void ConsoleSearchLog::ProcessEvents()
-{
-    std::cout.flush();
-}
+void ConsoleSearchLog::ProcessEvents() { std::cout.flush(); }
 
 // The command prints the found port itself once the search has returned.
-void ConsoleSearchLog::PortFound(int) {}
+void ConsoleSearchLog::PortFound(int) { }
 
 }  // namespace tavrin::cli

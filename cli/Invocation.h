@@ -12,8 +12,8 @@ enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // The options a command may take, as a mask.
 enum OptionFlag : unsigned {
-    kPortOption = 1u << 0,    // --port NAME
-    kJsonOption = 1u << 1,    // --json
+    kPortOption = 1u << 0,  // --port NAME
+    kJsonOption = 1u << 1,  // --json
     kRepeatOption = 1u << 2,  // --repeat
 };
 

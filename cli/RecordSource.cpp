@@ -29,7 +29,7 @@ bool IsSettingsFileName(const std::string& path)
 {
     constexpr std::string_view extension = ".ini";
     return path.size() >= extension.size() &&
-           strcasecmp(path.c_str() + path.size() - extension.size(), extension.data()) == 0;
+        strcasecmp(path.c_str() + path.size() - extension.size(), extension.data()) == 0;
 }
 
 DeviceConfig LoadRecord(const std::string& path)

@@ -69,8 +69,8 @@ std::vector<FieldDifference> DifferingFields(const DeviceConfig& device, const D
     std::vector<FieldDifference> differences;
     for (std::size_t i = 0; i < deviceEntries.size() && i < fileEntries.size(); ++i) {
         if (deviceEntries[i].value != fileEntries[i].value)
-            differences.push_back({deviceEntries[i].key, Cp1251ToUtf8(deviceEntries[i].value),
-                                   Cp1251ToUtf8(fileEntries[i].value)});
+            differences.push_back(
+                {deviceEntries[i].key, Cp1251ToUtf8(deviceEntries[i].value), Cp1251ToUtf8(fileEntries[i].value)});
     }
     return differences;
 }

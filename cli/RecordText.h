@@ -18,7 +18,7 @@ void WriteSettingsLines(const DeviceConfig& config, std::ostream& out);
 void WriteRecordJson(const DeviceConfig& config, std::ostream& out);
 
 struct FieldDifference {
-    std::string key;          // the settings key, e.g. "channel_2 ch_time"
+    std::string key;  // the settings key, e.g. "channel_2 ch_time"
     std::string deviceValue;  // as settings.ini would hold it
     std::string fileValue;
 };

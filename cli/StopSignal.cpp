@@ -8,10 +8,7 @@ namespace {
 
 volatile sig_atomic_t stopRequested = 0;
 
-extern "C" void OnStopSignal(int)
-{
-    stopRequested = 1;
-}
+extern "C" void OnStopSignal(int) { stopRequested = 1; }
 
 sigset_t StopSignals()
 {
@@ -34,10 +31,7 @@ void InstallStopHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested()
-{
-    return stopRequested != 0;
-}
+bool StopRequested() { return stopRequested != 0; }
 
 bool SleepUnlessStopped(int ms)
 {
@@ -56,9 +50,6 @@ SignalsHeld::SignalsHeld()
     sigprocmask(SIG_BLOCK, &signals, &saved_);
 }
 
-SignalsHeld::~SignalsHeld()
-{
-    sigprocmask(SIG_SETMASK, &saved_, nullptr);
-}
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace tavrin::cli

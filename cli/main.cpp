@@ -1,6 +1,3 @@
 #include "Cli.h"
 
-int main(int argc, char** argv)
-{
-    return tavrin::cli::RunCli(argc, argv);
-}
+int main(int argc, char** argv) { return tavrin::cli::RunCli(argc, argv); }

@@ -5,7 +5,8 @@
 namespace tavrin {
 namespace {
 
-constexpr std::array<uint16_t, 256> MakeTable() {
+constexpr std::array<uint16_t, 256> MakeTable()
+{
     std::array<uint16_t, 256> table{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t value = static_cast<uint16_t>(i);
@@ -20,14 +21,16 @@ constexpr std::array<uint16_t, 256> kTable = MakeTable();
 
 }  // namespace
 
-uint16_t Crc16(const uint8_t* data, std::size_t n) {
+uint16_t Crc16(const uint8_t* data, std::size_t n)
+{
     uint16_t crc = 0xFFFF;
     for (std::size_t i = 0; i < n; ++i)
         crc = static_cast<uint16_t>(kTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 
-void PutCrc(uint16_t crc, uint8_t* out) {
+void PutCrc(uint16_t crc, uint8_t* out)
+{
     out[0] = static_cast<uint8_t>(crc >> 8);
     out[1] = static_cast<uint8_t>(crc & 0xFF);
 }

@@ -6,7 +6,8 @@ void ClearConfig(DeviceConfig& config) { config = DeviceConfig{}; }
 
 std::string DefaultMessage(int channel) { return "input: " + std::to_string(channel); }
 
-void SetDefaults(DeviceConfig& config) {
+void SetDefaults(DeviceConfig& config)
+{
     ClearConfig(config);
     config.N_1 = config.N_2 = config.N_3 = "800";
     config.use_N3 = true;

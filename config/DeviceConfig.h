@@ -9,17 +9,17 @@
 namespace tavrin {
 
 struct ChannelConfig {
-    bool level = false;          // normal input level: true is high
-    int32_t ch_time = 0;         // averaging time, ms
-    int32_t send_delay = 0;      // delay before dialling and SMS, s
-    int32_t rest_time = 0;       // watching restored after, s
+    bool level = false;  // normal input level: true is high
+    int32_t ch_time = 0;  // averaging time, ms
+    int32_t send_delay = 0;  // delay before dialling and SMS, s
+    int32_t rest_time = 0;  // watching restored after, s
     bool use_call = false;
     bool use_sms = false;
-    std::string message;         // SMS text
-    bool use_n1 = false;         // output 1
+    std::string message;  // SMS text
+    bool use_n1 = false;  // output 1
     int32_t del_n1 = 0;
     int32_t long_n1 = 0;
-    bool use_n2 = false;         // output 2
+    bool use_n2 = false;  // output 2
     int32_t del_n2 = 0;
     int32_t long_n2 = 0;
 

@@ -67,16 +67,15 @@ constexpr OutcomeMessage kMessages[] = {
 
 void Tell(DeviceReport& report, Outcome outcome, const std::string& suffix = {})
 {
-    const OutcomeMessage& message =
-        *std::find_if(std::begin(kMessages), std::end(kMessages),
-                      [outcome](const OutcomeMessage& entry) { return entry.outcome == outcome; });
+    const OutcomeMessage& message = *std::find_if(std::begin(kMessages), std::end(kMessages),
+        [outcome](const OutcomeMessage& entry) { return entry.outcome == outcome; });
     report.Report(message.kind, message.text + suffix);
 }
 
 // Closes the port when the exchange ends, whichever way it ends.
 class ExchangeScope {
 public:
-    explicit ExchangeScope(SerialPort& port) : port_(port) {}
+    explicit ExchangeScope(SerialPort& port) : port_(port) { }
     ~ExchangeScope() { port_.Close(); }
     ExchangeScope(const ExchangeScope&) = delete;
     ExchangeScope& operator=(const ExchangeScope&) = delete;
@@ -104,8 +103,8 @@ std::optional<Outcome> ReadAnswer(SerialPort& port, const Pair& ack)
 }
 
 // Opens the port and gets the command acknowledged: nothing on success, else the failure.
-std::optional<Outcome> StartExchange(SerialPort& port, const std::string& portName, const Pair& command,
-                                     const Pair& ack)
+std::optional<Outcome> StartExchange(
+    SerialPort& port, const std::string& portName, const Pair& command, const Pair& ack)
 {
     if (!port.Open(portName, kDeviceBaud))
         return Outcome::PortNotOpened;
@@ -181,7 +180,7 @@ bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& imag
 }
 
 CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
-                            ConfigImage& deviceImage, DeviceReport& report)
+    ConfigImage& deviceImage, DeviceReport& report)
 {
     if (!ReadDevice(port, portName, deviceImage, report))
         return CompareResult::Failed;

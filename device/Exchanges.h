@@ -11,9 +11,9 @@
 namespace tavrin {
 
 enum class ReportKind {
-    Error,        // caption "Ошибка", warning icon
+    Error,  // caption "Ошибка", warning icon
     Information,  // caption "Информация", no icon (the compare answer)
-    Success,      // caption "OK", information icon (programming succeeded)
+    Success,  // caption "OK", information icon (programming succeeded)
 };
 
 // Receives the outcome of an exchange; texts are UTF-8. The window shows a
@@ -34,7 +34,7 @@ enum class CompareResult { Failed, Equal, Differ };
 // "Данные совпадают" or "Данные не совпадают!" after a successful read.
 // deviceImage receives what the device sent.
 CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
-                            ConfigImage& deviceImage, DeviceReport& report);
+    ConfigImage& deviceImage, DeviceReport& report);
 
 // Programs the image in four acknowledged blocks; true when the device
 // confirmed the image's CRC ("Данные успешно записаны!").

@@ -54,7 +54,7 @@ std::string PidText(pid_t pid)
 
 }  // namespace
 
-PortLock::PortLock(std::string lockDir) : lockDir_(std::move(lockDir)) {}
+PortLock::PortLock(std::string lockDir) : lockDir_(std::move(lockDir)) { }
 
 PortLock::~PortLock() { Release(); }
 

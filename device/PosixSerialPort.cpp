@@ -34,14 +34,20 @@ struct BaudSpeed {
 };
 
 constexpr BaudSpeed kSpeeds[] = {
-    {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
-    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    {1200, B1200},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
 };
 
 std::optional<speed_t> SpeedFor(int baud)
 {
-    auto found = std::find_if(std::begin(kSpeeds), std::end(kSpeeds),
-                              [baud](const BaudSpeed& entry) { return entry.baud == baud; });
+    auto found = std::find_if(
+        std::begin(kSpeeds), std::end(kSpeeds), [baud](const BaudSpeed& entry) { return entry.baud == baud; });
     if (found == std::end(kSpeeds))
         return std::nullopt;
     return found->speed;
@@ -130,8 +136,7 @@ void PosixSerialPort::Flush()
 {
     if (fd_ < 0)
         return;
-    while (tcdrain(fd_) != 0 && errno == EINTR) {
-    }
+    while (tcdrain(fd_) != 0 && errno == EINTR) { }
 }
 
 std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)

@@ -25,27 +25,33 @@ constexpr struct {
 constexpr std::size_t kMessageFields[] = {25, 40, 55, 70};
 constexpr std::size_t kMessageField = 15;
 
-void CheckReencoding(const ConfigImage& input, const ConfigImage& encoded) {
+void CheckReencoding(const ConfigImage& input, const ConfigImage& encoded)
+{
     for (std::size_t i = 0; i < kImageSize; ++i)
-        if (IsWholeValueByte(i)) FUZZ_CHECK(encoded[i] == input[i]);
-    for (const auto& flags : kFlagBytes) FUZZ_CHECK(encoded[flags.offset] == (input[flags.offset] & flags.bits));
+        if (IsWholeValueByte(i))
+            FUZZ_CHECK(encoded[i] == input[i]);
+    for (const auto& flags : kFlagBytes)
+        FUZZ_CHECK(encoded[flags.offset] == (input[flags.offset] & flags.bits));
     for (std::size_t field : kMessageFields) {
         const auto begin = input.begin() + static_cast<std::ptrdiff_t>(field);
         const std::size_t length = static_cast<std::size_t>(std::find(begin, begin + kMessageField, 0) - begin);
         FUZZ_CHECK(std::equal(begin, begin + static_cast<std::ptrdiff_t>(length), encoded.begin() + field));
-        if (length < kMessageField) FUZZ_CHECK(encoded[field + length] == 0);
+        if (length < kMessageField)
+            FUZZ_CHECK(encoded[field + length] == 0);
     }
     FUZZ_CHECK(ImageCrcMatches(encoded));
 }
 
-bool NumbersFitTheImage(const DeviceConfig& config) {
+bool NumbersFitTheImage(const DeviceConfig& config)
+{
     return config.N_1.size() <= 17 && config.N_2.size() <= 17 && config.N_3.size() <= 17;
 }
 
 }  // namespace
 }  // namespace tavrin
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
     using namespace tavrin;
     const std::string path = fuzz::ScratchFolder() + "/input.bin";
     const std::string savedPath = fuzz::ScratchFolder() + "/saved.bin";
@@ -75,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     DeviceConfig reopened;
     OpenConfigFile(savedPath, reopened);
     FUZZ_CHECK(MakeArray(reopened) == encoded);
-    if (NumbersFitTheImage(config)) FUZZ_CHECK(reopened == config);
+    if (NumbersFitTheImage(config))
+        FUZZ_CHECK(reopened == config);
     return 0;
 }

@@ -73,7 +73,7 @@ DeviceProtocol::Reply DeviceProtocol::AnswerRead()
     const std::size_t count = std::min(faults.imageBytes, kImageSize);
     reply.bytes.insert(reply.bytes.end(), sent.begin(), sent.begin() + count);
     reply.served = "read command: sent the image (" + std::to_string(count) + " bytes" +
-                   (faults.badImageCrc ? ", CRC spoiled)" : ")");
+        (faults.badImageCrc ? ", CRC spoiled)" : ")");
     return reply;
 }
 

@@ -15,13 +15,13 @@ namespace tavrin::sim {
 class DeviceProtocol {
 public:
     struct Reply {
-        std::vector<uint8_t> bytes;   // to send, in order
-        std::string served;           // one line on what was served, or empty
+        std::vector<uint8_t> bytes;  // to send, in order
+        std::string served;  // one line on what was served, or empty
         bool startsExchange = false;  // the bytes answer a command just completed
-        bool stored = false;          // a programming completed: the image changed
+        bool stored = false;  // a programming completed: the image changed
     };
 
-    explicit DeviceProtocol(const ConfigImage& image) : image_(image) {}
+    explicit DeviceProtocol(const ConfigImage& image) : image_(image) { }
 
     // Takes one received byte. faults are those of the device now; a command
     // fixes them for its whole exchange.
@@ -48,8 +48,8 @@ private:
     ConfigImage image_;
     State state_ = State::Idle;
     Faults exchangeFaults_;
-    ConfigImage incoming_{};           // the image being programmed
-    std::vector<uint8_t> block_;       // the block being received, then its CRC
+    ConfigImage incoming_{};  // the image being programmed
+    std::vector<uint8_t> block_;  // the block being received, then its CRC
     int acceptedBlocks_ = 0;
     int blockSends_ = 0;
     int programmings_ = 0;

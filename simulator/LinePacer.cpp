@@ -20,9 +20,6 @@ LinePacer::Clock::time_point LinePacer::NextSendDue(Clock::time_point notBefore)
     return outboundFree_;
 }
 
-void LinePacer::Restart()
-{
-    outboundFree_ = Clock::now();
-}
+void LinePacer::Restart() { outboundFree_ = Clock::now(); }
 
 }  // namespace tavrin::sim

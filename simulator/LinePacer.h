@@ -13,7 +13,7 @@ public:
     static constexpr std::chrono::nanoseconds kByteTime{10'000'000'000 / 19200};
 
     // paced false: every byte is due at once.
-    explicit LinePacer(bool paced) : paced_(paced) {}
+    explicit LinePacer(bool paced) : paced_(paced) { }
 
     // A byte taken from the terminal at readAt; returns when the line would
     // have delivered it (never before the bytes ahead of it).

@@ -55,10 +55,7 @@ PseudoTerminal::PseudoTerminal()
     }
 }
 
-PseudoTerminal::~PseudoTerminal()
-{
-    Close();
-}
+PseudoTerminal::~PseudoTerminal() { Close(); }
 
 void PseudoTerminal::DiscardUnread() const
 {
@@ -72,8 +69,7 @@ void PseudoTerminal::DiscardUnread() const
 void PseudoTerminal::ClearOpenEvents() const
 {
     char events[4096];
-    while (::read(openEvents_, events, sizeof events) > 0) {
-    }
+    while (::read(openEvents_, events, sizeof events) > 0) { }
 }
 
 void PseudoTerminal::Close()

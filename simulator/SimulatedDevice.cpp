@@ -73,7 +73,7 @@ timespec ToTimespec(Clock::duration duration)
 struct SimulatedDevice::Impl {
     enum class Wait { Due, Stop, HungUp };
 
-    explicit Impl(Options options) : options(std::move(options)), protocol(FactoryImage()) {}
+    explicit Impl(Options options) : options(std::move(options)), protocol(FactoryImage()) { }
 
     void Serve();
     // Feeds one chunk read at readAt to the protocol and sends the replies; false when serving ends.
@@ -131,8 +131,7 @@ bool SimulatedDevice::Impl::AwaitOpenUnlessStopped() const
 {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {terminal->OpenEventsFd(), POLLIN, 0}};
     const int timeoutMs = static_cast<int>(std::chrono::milliseconds(kClosedRetry).count());
-    while (poll(fds, 2, timeoutMs) < 0 && errno == EINTR) {
-    }
+    while (poll(fds, 2, timeoutMs) < 0 && errno == EINTR) { }
     terminal->ClearOpenEvents();
     return fds[0].revents == 0;
 }
@@ -159,8 +158,8 @@ void SimulatedDevice::Impl::HangUp()
     serving = false;
 }
 
-SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(const std::vector<uint8_t>& bytes,
-                                                             Clock::time_point notBefore, const Faults& faults)
+SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(
+    const std::vector<uint8_t>& bytes, Clock::time_point notBefore, const Faults& faults)
 {
     for (uint8_t byte : bytes) {
         if (faults.hangupAfterBytes > 0 && exchangeSent == faults.hangupAfterBytes) {
@@ -277,12 +276,9 @@ void SimulatedDevice::Impl::Serve()
     serving = false;
 }
 
-SimulatedDevice::SimulatedDevice(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SimulatedDevice::SimulatedDevice(Options options) : impl_(std::make_unique<Impl>(std::move(options))) { }
 
-SimulatedDevice::~SimulatedDevice()
-{
-    Stop();
-}
+SimulatedDevice::~SimulatedDevice() { Stop(); }
 
 void SimulatedDevice::Start()
 {
@@ -335,10 +331,7 @@ void SimulatedDevice::Stop()
     d.serving = false;
 }
 
-std::string SimulatedDevice::TerminalPath() const
-{
-    return impl_->terminalPath;
-}
+std::string SimulatedDevice::TerminalPath() const { return impl_->terminalPath; }
 
 ConfigImage SimulatedDevice::Image() const
 {
@@ -370,9 +363,6 @@ int SimulatedDevice::Programmings() const
     return impl_->protocol.Programmings();
 }
 
-bool SimulatedDevice::Serving() const
-{
-    return impl_->serving;
-}
+bool SimulatedDevice::Serving() const { return impl_->serving; }
 
 }  // namespace tavrin::sim

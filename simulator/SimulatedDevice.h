@@ -17,28 +17,28 @@ namespace tavrin::sim {
 
 // Misbehaviours to inject; the defaults behave as a healthy device.
 struct Faults {
-    std::vector<int> rejectSends{};            // block sends answered 0x87, counted 0.. over one programming
-    std::optional<std::vector<uint8_t>> readAck{};   // sent instead of 0xEE 0x00 (may be 0..n bytes)
+    std::vector<int> rejectSends{};  // block sends answered 0x87, counted 0.. over one programming
+    std::optional<std::vector<uint8_t>> readAck{};  // sent instead of 0xEE 0x00 (may be 0..n bytes)
     std::optional<std::vector<uint8_t>> programAck{};  // sent instead of 0xEF 0x00
-    std::size_t imageBytes = 128;              // fewer: a short image
-    bool badImageCrc = false;                  // image sent with its CRC bytes spoiled
-    int oddReplySend = -1;                     // this block send is answered with oddReplyByte
+    std::size_t imageBytes = 128;  // fewer: a short image
+    bool badImageCrc = false;  // image sent with its CRC bytes spoiled
+    int oddReplySend = -1;  // this block send is answered with oddReplyByte
     uint8_t oddReplyByte = 0x00;
-    int silentSend = -1;                       // this block send gets no reply at all
+    int silentSend = -1;  // this block send gets no reply at all
     enum class FinalCrc { Correct, Swapped, OneByte, None } finalCrc = FinalCrc::Correct;
-    bool silent = false;                       // answers nothing at all
-    std::size_t pauseAfterBytes = 0;           // >0: pause pauseMs after sending this many reply bytes
+    bool silent = false;  // answers nothing at all
+    std::size_t pauseAfterBytes = 0;  // >0: pause pauseMs after sending this many reply bytes
     int pauseMs = 0;
-    std::size_t hangupAfterBytes = 0;          // >0: hang up after sending this many reply bytes
+    std::size_t hangupAfterBytes = 0;  // >0: hang up after sending this many reply bytes
     // Reply bytes count from the start of each exchange (the last command).
     // A wrong read or program acknowledgement is sent alone: no image, no blocks.
     // A hang-up closes the terminal for good: the device then serves no more.
 };
 
 struct Options {
-    std::string imageFile;   // kept up to date after each programming; empty: memory only
-    std::string linkPath;    // symlink to the terminal (e.g. build/bin/ports/COM1); empty: none
-    bool paced = true;       // 10 bits a byte at 19200 both ways
+    std::string imageFile;  // kept up to date after each programming; empty: memory only
+    std::string linkPath;  // symlink to the terminal (e.g. build/bin/ports/COM1); empty: none
+    bool paced = true;  // 10 bits a byte at 19200 both ways
     Faults faults;
     std::function<void(const std::string&)> log;  // a line per command, block or event; called on the serving thread
 };
@@ -56,13 +56,13 @@ public:
     void Stop();
 
     std::string TerminalPath() const;  // e.g. /dev/pts/5
-    ConfigImage Image() const;         // what the device holds now
+    ConfigImage Image() const;  // what the device holds now
     void SetImage(const ConfigImage& image);
     void SetFaults(const Faults& faults);  // takes effect at the next command
 
-    int BlockSends() const;     // block sends received in the last programming
-    int Programmings() const;   // completed programmings since Start
-    bool Serving() const;       // false before Start, after Stop and after a hang-up
+    int BlockSends() const;  // block sends received in the last programming
+    int Programmings() const;  // completed programmings since Start
+    bool Serving() const;  // false before Start, after Stop and after a hang-up
 
 private:
     struct Impl;

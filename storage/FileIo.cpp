@@ -19,57 +19,73 @@ struct Condition {
 
 // The conditions a technician can act on; anything else keeps the system's text.
 constexpr Condition kConditions[] = {
-    {EACCES, "access denied"},       {EPERM, "access denied"},
-    {EROFS, "access denied"},        {ETXTBSY, "access denied"},
-    {ENOSPC, "disk full"},           {EDQUOT, "disk full"},
-    {EFBIG, "disk full"},            {ENOTDIR, "path not found"},
-    {EISDIR, "invalid file name"},   {ENAMETOOLONG, "invalid file name"},
+    {EACCES, "access denied"},
+    {EPERM, "access denied"},
+    {EROFS, "access denied"},
+    {ETXTBSY, "access denied"},
+    {ENOSPC, "disk full"},
+    {EDQUOT, "disk full"},
+    {EFBIG, "disk full"},
+    {ENOTDIR, "path not found"},
+    {EISDIR, "invalid file name"},
+    {ENAMETOOLONG, "invalid file name"},
     {EINVAL, "invalid file name"},
 };
 
-std::string ParentDir(const std::string& path) {
+std::string ParentDir(const std::string& path)
+{
     std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos)
+        return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
+std::string BaseName(const std::string& path)
+{
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
+bool IsDirectory(const std::string& path)
+{
+    struct stat info { };
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A symbolic link is replaced through its target, so the link itself survives.
-std::string FileBehindLinks(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+std::string FileBehindLinks(const std::string& path)
+{
+    struct stat info { };
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 // Opens a new file beside path under a name nobody else uses; -1 with errno set on failure.
-int CreateTempFile(const std::string& path, std::string& tempPath) {
+int CreateTempFile(const std::string& path, std::string& tempPath)
+{
     std::string stem = ParentDir(path) + "/." + BaseName(path).substr(0, 200) + ".tmp";
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = stem + std::to_string(random() % 1000000);
         int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, const std::string& bytes)
+{
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
         if (n == 0) {
             errno = ENOSPC;
             return false;
@@ -79,34 +95,43 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-void SyncFolder(const std::string& dir) {
+void SyncFolder(const std::string& dir)
+{
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     fsync(fd);  // best effort: the rename itself has already succeeded
     close(fd);
 }
 
 }  // namespace
 
-StorageError FileError(const std::string& path, const std::string& condition) {
+StorageError FileError(const std::string& path, const std::string& condition)
+{
     return StorageError(path + ": " + condition);
 }
 
-StorageError FileError(const std::string& path, int errnoValue) {
-    if (path.empty()) return FileError(path, "invalid file name");
+StorageError FileError(const std::string& path, int errnoValue)
+{
+    if (path.empty())
+        return FileError(path, "invalid file name");
     if (errnoValue == ENOENT)
         return FileError(path, IsDirectory(ParentDir(path)) ? "file not found" : "path not found");
     for (const Condition& c : kConditions)
-        if (c.errnoValue == errnoValue) return FileError(path, c.text);
+        if (c.errnoValue == errnoValue)
+            return FileError(path, c.text);
     return FileError(path, std::strerror(errnoValue));
 }
 
-std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes) {
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
+{
     // Non-blocking, so that a pipe or a device under the name cannot hang the program.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) return std::nullopt;
-    if (fd < 0) throw FileError(path, errno);
-    struct stat info {};
+    if (fd < 0 && errno == ENOENT)
+        return std::nullopt;
+    if (fd < 0)
+        throw FileError(path, errno);
+    struct stat info { };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         throw FileError(path, "invalid file name");
@@ -115,28 +140,33 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
     char buffer[65536];
     while (bytes.size() < maxBytes) {
         ssize_t n = read(fd, buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             int err = errno;
             close(fd);
             throw FileError(path, err);
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
     return bytes;
 }
 
-void ReplaceFile(const std::string& path, const std::string& bytes) {
-    if (path.empty() || path.back() == '/') throw FileError(path, "invalid file name");
+void ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    if (path.empty() || path.back() == '/')
+        throw FileError(path, "invalid file name");
     const std::string target = FileBehindLinks(path);
-    struct stat old {};
+    struct stat old { };
     const bool hasOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     std::string tempPath;
     int fd = CreateTempFile(target, tempPath);
-    if (fd < 0) throw FileError(path, errno);
+    if (fd < 0)
+        throw FileError(path, errno);
     if (hasOld) {
         fchmod(fd, old.st_mode & 07777);
         // Only root can give the file back to another owner; for others this fails harmlessly.

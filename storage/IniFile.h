@@ -32,9 +32,9 @@ private:
     struct Line {
         Line(std::string text, std::string end);
         std::string text;  // without its line ending
-        std::string end;   // "\r\n", "\n", or "" for a last line without one
+        std::string end;  // "\r\n", "\n", or "" for a last line without one
         std::optional<std::string> section;  // the name of a "[section]" line
-        std::optional<std::string> key;      // the name of a "key=value" line
+        std::optional<std::string> key;  // the name of a "key=value" line
     };
 
     std::optional<std::size_t> FindSection(std::string_view section) const;

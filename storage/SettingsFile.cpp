@@ -28,11 +28,9 @@ struct SettingsKey {
 
 FieldRef PortField(std::string& portName, DeviceConfig&) { return &portName; }
 
-template <auto Member>
-FieldRef Field(std::string&, DeviceConfig& config) { return &(config.*Member); }
+template <auto Member> FieldRef Field(std::string&, DeviceConfig& config) { return &(config.*Member); }
 
-template <auto Member>
-FieldRef ChannelField(ChannelConfig& channel) { return &(channel.*Member); }
+template <auto Member> FieldRef ChannelField(ChannelConfig& channel) { return &(channel.*Member); }
 
 // One input's keys; "%d" in a name or a text default stands for the input's number.
 struct ChannelKey {
@@ -57,14 +55,17 @@ const ChannelKey kChannelKeys[] = {
     {"channel_%d long_n2", 0, ChannelField<&ChannelConfig::long_n2>},
 };
 
-std::string WithChannel(std::string pattern, int channel) {
+std::string WithChannel(std::string pattern, int channel)
+{
     std::size_t at = pattern.find("%d");
-    if (at != std::string::npos) pattern.replace(at, 2, std::to_string(channel));
+    if (at != std::string::npos)
+        pattern.replace(at, 2, std::to_string(channel));
     return pattern;
 }
 
 // All 63 keys in the order in which the file is read and written.
-const std::vector<SettingsKey>& SettingsKeys() {
+const std::vector<SettingsKey>& SettingsKeys()
+{
     static const std::vector<SettingsKey> keys = [] {
         std::vector<SettingsKey> keys = {
             {kProgramSection, "Port Name", "COM1", PortField},
@@ -82,11 +83,10 @@ const std::vector<SettingsKey>& SettingsKeys() {
         for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
             for (const ChannelKey& row : kChannelKeys) {
                 Default fallback = row.fallback;
-                if (auto* text = std::get_if<std::string>(&fallback)) *text = WithChannel(*text, k);
+                if (auto* text = std::get_if<std::string>(&fallback))
+                    *text = WithChannel(*text, k);
                 keys.push_back({kFieldsSection, WithChannel(row.pattern, k), fallback,
-                                [k, field = row.field](std::string&, DeviceConfig& config) {
-                                    return field(config.channel(k));
-                                }});
+                    [k, field = row.field](std::string&, DeviceConfig& config) { return field(config.channel(k)); }});
             }
         }
         return keys;
@@ -96,36 +96,46 @@ const std::vector<SettingsKey>& SettingsKeys() {
 
 // The key's value as the file holds it: texts byte for byte, integers in
 // decimal, booleans as "1" and "0".
-std::string FormatValue(FieldRef field) {
+std::string FormatValue(FieldRef field)
+{
     return std::visit(
         [](auto* value) -> std::string {
             using T = std::remove_pointer_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>) return *value;
-            else if constexpr (std::is_same_v<T, bool>) return *value ? "1" : "0";
-            else return std::to_string(*value);
+            if constexpr (std::is_same_v<T, std::string>)
+                return *value;
+            else if constexpr (std::is_same_v<T, bool>)
+                return *value ? "1" : "0";
+            else
+                return std::to_string(*value);
         },
         field);
 }
 
-int32_t ReadInteger(const std::optional<std::string>& text, int32_t fallback) {
+int32_t ReadInteger(const std::optional<std::string>& text, int32_t fallback)
+{
     return text ? ParseIniInteger(*text).value_or(fallback) : fallback;
 }
 
-void StoreValue(const std::optional<std::string>& text, const Default& fallback, FieldRef field) {
+void StoreValue(const std::optional<std::string>& text, const Default& fallback, FieldRef field)
+{
     std::visit(
         [&](auto* value) {
             using T = std::remove_pointer_t<decltype(value)>;
             const T& byDefault = std::get<T>(fallback);
-            if constexpr (std::is_same_v<T, std::string>) *value = text.value_or(byDefault);
-            else if constexpr (std::is_same_v<T, bool>) *value = ReadInteger(text, byDefault ? 1 : 0) != 0;
-            else *value = ReadInteger(text, byDefault);
+            if constexpr (std::is_same_v<T, std::string>)
+                *value = text.value_or(byDefault);
+            else if constexpr (std::is_same_v<T, bool>)
+                *value = ReadInteger(text, byDefault ? 1 : 0) != 0;
+            else
+                *value = ReadInteger(text, byDefault);
         },
         field);
 }
 
 }  // namespace
 
-void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config) {
+void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config)
+{
     ClearConfig(config);
     std::optional<std::string> text;
     try {
@@ -138,7 +148,8 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
         StoreValue(ini.Value(key.section, key.key), key.fallback, key.field(portName, config));
 }
 
-void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config) {
+void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
+{
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
     IniFile ini(ReadFileIfExists(path, std::numeric_limits<std::size_t>::max()).value_or(""));
     // The table's fields are writable for loading; saving reads them from a copy.
@@ -149,7 +160,8 @@ void SaveSettings(const std::string& path, const std::string& portName, const De
     ReplaceFile(path, ini.Text());
 }
 
-std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config) {
+std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config)
+{
     std::string port;
     DeviceConfig values = config;
     std::vector<SettingsEntry> entries;

@@ -19,7 +19,7 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config);
 
 struct SettingsEntry {
-    std::string key;    // as in the file, e.g. "channel_2 ch_time"
+    std::string key;  // as in the file, e.g. "channel_2 ch_time"
     std::string value;  // as written to the file (Windows-1251 bytes)
 };
 

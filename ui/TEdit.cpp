@@ -15,8 +15,7 @@ public:
     TypedTextValidator(TEdit* edit, int maxChars)
         : QValidator(edit), edit_(edit), maxChars_(maxChars), heldLength_(edit->text().size())
     {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString& text) { heldLength_ = text.size(); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { heldLength_ = text.size(); });
     }
 
     State validate(QString& text, int&) const override
@@ -39,12 +38,9 @@ private:
 
 }  // namespace
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { }
 
-void TEdit::LimitTypedText(int maxChars)
-{
-    setValidator(new TypedTextValidator(this, maxChars));
-}
+void TEdit::LimitTypedText(int maxChars) { setValidator(new TypedTextValidator(this, maxChars)); }
 
 void TEdit::Place(const QString& text)
 {

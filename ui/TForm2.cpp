@@ -35,7 +35,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int pix
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("О программе"));
     setFont(DialogFont());
     setFixedSize(kClientWidth, kClientHeight);
@@ -52,8 +52,8 @@ void TForm2::BuildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
 
-    Label1 = AddLabel(this, "Label1",
-                      QStringLiteral("Программа изменения конфигурации охранного устройства Vorsa."), 16, 48, 8);
+    Label1 = AddLabel(
+        this, "Label1", QStringLiteral("Программа изменения конфигурации охранного устройства Vorsa."), 16, 48, 8);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->resize(270, Label1->heightForWidth(270));

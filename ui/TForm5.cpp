@@ -11,7 +11,9 @@ namespace tavrin {
 
 TForm5::TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      port_(port), portChoice_(std::move(portChoice)) {
+      port_(port),
+      portChoice_(std::move(portChoice))
+{
     setObjectName("Form5");
     setWindowTitle(QString::fromUtf8("Поиск устройства"));
     setFont(DialogFont());
@@ -43,17 +45,20 @@ TForm5::TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* p
 
 // Each showing starts a search once the window is up, whether or not the
 // platform reports the activation.
-void TForm5::showEvent(QShowEvent* event) {
+void TForm5::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     QTimer::singleShot(0, this, &TForm5::FormActivate);
 }
 
-void TForm5::FormActivate() {
+void TForm5::FormActivate()
+{
     if (isVisible())
         FindDevice();
 }
 
-void TForm5::FindDevice() {
+void TForm5::FindDevice()
+{
     if (searching_)
         return;
     searching_ = true;
@@ -70,7 +75,8 @@ void TForm5::FindDevice() {
     }
 }
 
-void TForm5::reject() {
+void TForm5::reject()
+{
     if (searching_)
         closeRequested_ = true;
     else
@@ -82,7 +88,8 @@ void TForm5::Button1Click() { reject(); }
 void TForm5::Button2Click() { FindDevice(); }
 
 // The memo would turn CR and LF into a line break each, so it is shown LF only.
-void TForm5::AppendLog(const std::string& text) {
+void TForm5::AppendLog(const std::string& text)
+{
     const QString piece = QString::fromStdString(text);
     log_ += piece;
     QTextCursor end = Memo1->textCursor();

@@ -28,8 +28,7 @@ struct NumberRow {
     QCheckBox* check;
 };
 
-NumberRow AddNumberRow(QWidget* group, const QString& rowLabel, const char* editName,
-                       const char* checkName, int top)
+NumberRow AddNumberRow(QWidget* group, const QString& rowLabel, const char* editName, const char* checkName, int top)
 {
     QLabel* label = AddLabel(group, rowLabel, 16, top + 2);
     QFont bold = label->font();
@@ -88,8 +87,8 @@ void TFrame3::BuildControls()
     UpDown1 = AddUpDown(Edit1, "UpDown1", kSeconds);
 
     QGroupBox* controlGroup = AddGroup(this, QString(), 264, 31);
-    CheckBox3 = AddCheckBox(controlGroup, "CheckBox3",
-                            QStringLiteral("Управление только с разрешенных телефонов"), 8, 8);
+    CheckBox3 =
+        AddCheckBox(controlGroup, "CheckBox3", QStringLiteral("Управление только с разрешенных телефонов"), 8, 8);
     CheckBox3->setChecked(true);
 }
 

@@ -31,8 +31,8 @@ constexpr int kValueWidth = 57;
 int32_t RoundedDown(int16_t position) { return position / 10 * 10; }
 
 // One "label: edit + spin button" line of a group box.
-TUpDown* AddSpinRow(QWidget* group, const QString& label, const char* editName, const char* upDownName,
-                    int top, const QString& text, const TUpDown::Settings& settings, TEdit*& edit)
+TUpDown* AddSpinRow(QWidget* group, const QString& label, const char* editName, const char* upDownName, int top,
+    const QString& text, const TUpDown::Settings& settings, TEdit*& edit)
 {
     AddLabel(group, label, 8, top + 4);
     edit = AddEdit(group, editName, kValueLeft, top, kValueWidth, text);
@@ -63,12 +63,12 @@ void TFrame4::BuildControls()
     ComboBox1->addItems({kHigh, kLow});
     ComboBox1->setGeometry(kValueLeft, 12, kValueWidth + 16, kEditHeight);
     ComboBox1->setCurrentIndex(0);
-    UpDown1 = AddSpinRow(sensorGroup, QStringLiteral("Время усреднения состояния датчика, мс:"), "Edit2",
-                         "UpDown1", 38, QStringLiteral("10"), kAveraging, Edit2);
-    UpDown2 = AddSpinRow(sensorGroup, QStringLiteral("Задержка перед дозвоном и отпр. SMS, с:"), "Edit3",
-                         "UpDown2", 64, QStringLiteral("0"), kSeconds, Edit3);
-    UpDown7 = AddSpinRow(sensorGroup, QStringLiteral("Восстановление наблюдения после, с:"), "Edit8",
-                         "UpDown7", 90, QStringLiteral("0"), kRearm, Edit8);
+    UpDown1 = AddSpinRow(sensorGroup, QStringLiteral("Время усреднения состояния датчика, мс:"), "Edit2", "UpDown1", 38,
+        QStringLiteral("10"), kAveraging, Edit2);
+    UpDown2 = AddSpinRow(sensorGroup, QStringLiteral("Задержка перед дозвоном и отпр. SMS, с:"), "Edit3", "UpDown2", 64,
+        QStringLiteral("0"), kSeconds, Edit3);
+    UpDown7 = AddSpinRow(sensorGroup, QStringLiteral("Восстановление наблюдения после, с:"), "Edit8", "UpDown7", 90,
+        QStringLiteral("0"), kRearm, Edit8);
 
     QGroupBox* alarmGroup = AddGroup(this, QString(), 128, 33);
     CheckBox3 = AddCheckBox(alarmGroup, "CheckBox3", QStringLiteral("Использовать дозвон"), 8, 9);
@@ -81,17 +81,17 @@ void TFrame4::BuildControls()
 
     QGroupBox* out1Group = AddGroup(this, QStringLiteral("OUT 1"), 224, 89);
     CheckBox1 = AddCheckBox(out1Group, "CheckBox1", QStringLiteral("Использовать сигнал 1"), 8, 16);
-    UpDown3 = AddSpinRow(out1Group, QStringLiteral("Задержка перед включением сигнала 1, с:"), "Edit4",
-                         "UpDown3", 36, QStringLiteral("0"), kSeconds, Edit4);
+    UpDown3 = AddSpinRow(out1Group, QStringLiteral("Задержка перед включением сигнала 1, с:"), "Edit4", "UpDown3", 36,
+        QStringLiteral("0"), kSeconds, Edit4);
     UpDown4 = AddSpinRow(out1Group, QStringLiteral("Длительность сигнала 1, с:"), "Edit5", "UpDown4", 60,
-                         QStringLiteral("0"), kSeconds, Edit5);
+        QStringLiteral("0"), kSeconds, Edit5);
 
     QGroupBox* out2Group = AddGroup(this, QStringLiteral("OUT 2"), 320, 89);
     CheckBox2 = AddCheckBox(out2Group, "CheckBox2", QStringLiteral("Использовать сигнал 2"), 8, 16);
-    UpDown5 = AddSpinRow(out2Group, QStringLiteral("Задержка перед включением сигнала 2, с:"), "Edit6",
-                         "UpDown5", 36, QStringLiteral("0"), kSeconds, Edit6);
+    UpDown5 = AddSpinRow(out2Group, QStringLiteral("Задержка перед включением сигнала 2, с:"), "Edit6", "UpDown5", 36,
+        QStringLiteral("0"), kSeconds, Edit6);
     UpDown6 = AddSpinRow(out2Group, QStringLiteral("Длительность сигнала 2, с:"), "Edit7", "UpDown6", 60,
-                         QStringLiteral("0"), kSeconds, Edit7);
+        QStringLiteral("0"), kSeconds, Edit7);
 
     // As in the page's form: the outputs' values start disabled, the message edit enabled.
     Out1EnableChain();
@@ -102,22 +102,33 @@ void TFrame4::ConnectHandlers()
 {
     connect(ComboBox1, &QComboBox::editTextChanged, this, &TFrame4::ComboBox1Change);
     const std::pair<TEdit*, void (TFrame4::*)()> changes[] = {
-        {Edit2, &TFrame4::Edit2Change}, {Edit3, &TFrame4::Edit3Change}, {Edit8, &TFrame4::Edit8Change},
-        {Edit1, &TFrame4::Edit1Change}, {Edit4, &TFrame4::Edit4Change}, {Edit5, &TFrame4::Edit5Change},
-        {Edit6, &TFrame4::Edit6Change}, {Edit7, &TFrame4::Edit7Change},
+        {Edit2, &TFrame4::Edit2Change},
+        {Edit3, &TFrame4::Edit3Change},
+        {Edit8, &TFrame4::Edit8Change},
+        {Edit1, &TFrame4::Edit1Change},
+        {Edit4, &TFrame4::Edit4Change},
+        {Edit5, &TFrame4::Edit5Change},
+        {Edit6, &TFrame4::Edit6Change},
+        {Edit7, &TFrame4::Edit7Change},
     };
     for (const auto& [edit, handler] : changes)
         connect(edit, &QLineEdit::textChanged, this, handler);
     const std::pair<TEdit*, void (TFrame4::*)()> exits[] = {
-        {Edit2, &TFrame4::Edit2Exit}, {Edit3, &TFrame4::Edit3Exit}, {Edit8, &TFrame4::Edit8Exit},
-        {Edit4, &TFrame4::Edit4Exit}, {Edit5, &TFrame4::Edit5Exit}, {Edit6, &TFrame4::Edit6Exit},
+        {Edit2, &TFrame4::Edit2Exit},
+        {Edit3, &TFrame4::Edit3Exit},
+        {Edit8, &TFrame4::Edit8Exit},
+        {Edit4, &TFrame4::Edit4Exit},
+        {Edit5, &TFrame4::Edit5Exit},
+        {Edit6, &TFrame4::Edit6Exit},
         {Edit7, &TFrame4::Edit7Exit},
     };
     for (const auto& [edit, handler] : exits)
         connect(edit, &TEdit::Exit, this, handler);
     const std::pair<QCheckBox*, void (TFrame4::*)()> clicks[] = {
-        {CheckBox3, &TFrame4::CheckBox3Click}, {CheckBox4, &TFrame4::CheckBox4Click},
-        {CheckBox1, &TFrame4::CheckBox1Click}, {CheckBox2, &TFrame4::CheckBox2Click},
+        {CheckBox3, &TFrame4::CheckBox3Click},
+        {CheckBox4, &TFrame4::CheckBox4Click},
+        {CheckBox1, &TFrame4::CheckBox1Click},
+        {CheckBox2, &TFrame4::CheckBox2Click},
     };
     for (const auto& [box, handler] : clicks)
         connect(box, &QCheckBox::toggled, this, handler);
@@ -152,14 +163,16 @@ void TFrame4::Load()
 void TFrame4::Out1EnableChain()
 {
     Edit4->setEnabled(CheckBox1->isChecked());
-    for (QWidget* value : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(UpDown3), static_cast<QWidget*>(UpDown4)})
+    for (QWidget* value :
+        {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(UpDown3), static_cast<QWidget*>(UpDown4)})
         value->setEnabled(Edit4->isEnabled());
 }
 
 void TFrame4::Out2EnableChain()
 {
     Edit6->setEnabled(CheckBox2->isChecked());
-    for (QWidget* value : {static_cast<QWidget*>(Edit7), static_cast<QWidget*>(UpDown5), static_cast<QWidget*>(UpDown6)})
+    for (QWidget* value :
+        {static_cast<QWidget*>(Edit7), static_cast<QWidget*>(UpDown5), static_cast<QWidget*>(UpDown6)})
         value->setEnabled(Edit6->isEnabled());
 }
 

@@ -25,8 +25,12 @@ QToolButton* MakeArrow(Qt::ArrowType direction, QWidget* parent)
 }  // namespace
 
 TUpDown::TUpDown(QLineEdit* associate, const Settings& settings, QWidget* parent)
-    : QWidget(parent), associate_(associate), settings_(settings), position_(settings.min),
-      up_(MakeArrow(Qt::UpArrow, this)), down_(MakeArrow(Qt::DownArrow, this))
+    : QWidget(parent),
+      associate_(associate),
+      settings_(settings),
+      position_(settings.min),
+      up_(MakeArrow(Qt::UpArrow, this)),
+      down_(MakeArrow(Qt::DownArrow, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

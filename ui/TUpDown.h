@@ -18,8 +18,8 @@ public:
         int16_t min = 0;
         int16_t max = 255;
         int16_t increment = 1;
-        bool arrowKeys = true;   // Up and Down in the edit step the position
-        bool thousands = true;   // the written text carries the locale's group separator
+        bool arrowKeys = true;  // Up and Down in the edit step the position
+        bool thousands = true;  // the written text carries the locale's group separator
     };
 
     // Attaches to the edit and places itself beside it; the edit's text is left as it is.

@@ -12,23 +12,29 @@ namespace tavrin::test {
 
 AppFixture::AppFixture() { std::filesystem::create_directory(dir / "ports"); }
 
-AppFixture::~AppFixture() {
+AppFixture::~AppFixture()
+{
     form.reset();
     devices.clear();
 }
 
-void AppFixture::WriteSettings(const std::string& text) const { std::ofstream(SettingsPath(), std::ios::binary) << text; }
+void AppFixture::WriteSettings(const std::string& text) const
+{
+    std::ofstream(SettingsPath(), std::ios::binary) << text;
+}
 
-std::string AppFixture::ReadFile(const std::string& path) const {
+std::string AppFixture::ReadFile(const std::string& path) const
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-TForm1& AppFixture::StartWindow() {
-    form = std::make_unique<TForm1>(TForm1Environment{SettingsPath(), (dir / "ports").string(),
-                                                      [this](int code) { exitCodes.push_back(code); }});
+TForm1& AppFixture::StartWindow()
+{
+    form = std::make_unique<TForm1>(
+        TForm1Environment{SettingsPath(), (dir / "ports").string(), [this](int code) { exitCodes.push_back(code); }});
     form->Start();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -36,7 +42,8 @@ TForm1& AppFixture::StartWindow() {
     return *form;
 }
 
-sim::SimulatedDevice& AppFixture::AddDevice(int port, const ConfigImage& image, const sim::Faults& faults) {
+sim::SimulatedDevice& AppFixture::AddDevice(int port, const ConfigImage& image, const sim::Faults& faults)
+{
     sim::Options options;
     options.linkPath = (dir / "ports" / ("COM" + std::to_string(port))).string();
     options.paced = false;
@@ -47,24 +54,27 @@ sim::SimulatedDevice& AppFixture::AddDevice(int port, const ConfigImage& image, 
     return *devices.back();
 }
 
-void AppFixture::MissingPort(int port) const {
+void AppFixture::MissingPort(int port) const
+{
     std::filesystem::create_symlink(dir / "no-such-terminal", dir / "ports" / ("COM" + std::to_string(port)));
 }
 
-QTreeWidgetItem* AppFixture::Node(int absoluteIndex) const {
+QTreeWidgetItem* AppFixture::Node(int absoluteIndex) const
+{
     QTreeWidgetItem* sensors = form->TreeView1->topLevelItem(1);
     return absoluteIndex < 2 ? form->TreeView1->topLevelItem(absoluteIndex) : sensors->child(absoluteIndex - 2);
 }
 
-void AppFixture::ClickNode(int absoluteIndex) {
+void AppFixture::ClickNode(int absoluteIndex)
+{
     QTreeWidgetItem* node = Node(absoluteIndex);
     if (node->parent())
         node->parent()->setExpanded(true);
-    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {},
-                      form->TreeView1->visualItemRect(node).center());
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, form->TreeView1->visualItemRect(node).center());
 }
 
-void AppFixture::AnswerFileDialog(const QString& path) {
+void AppFixture::AnswerFileDialog(const QString& path)
+{
     watcher.onDialog = [path](QDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
@@ -73,19 +83,22 @@ void AppFixture::AnswerFileDialog(const QString& path) {
     };
 }
 
-QAction* AppFixture::Action(const char* name) const {
+QAction* AppFixture::Action(const char* name) const
+{
     auto* action = form->findChild<QAction*>(name);
     EXPECT_NE(action, nullptr) << name;
     return action;
 }
 
-QLineEdit* AppFixture::Edit(QWidget* page, const char* name) const {
+QLineEdit* AppFixture::Edit(QWidget* page, const char* name) const
+{
     auto* edit = page->findChild<QLineEdit*>(name);
     EXPECT_NE(edit, nullptr) << name;
     return edit;
 }
 
-void AppFixture::Type(QLineEdit* edit, const QString& text) const {
+void AppFixture::Type(QLineEdit* edit, const QString& text) const
+{
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -93,7 +106,8 @@ void AppFixture::Type(QLineEdit* edit, const QString& text) const {
     form->TreeView1->setFocus();
 }
 
-DeviceConfig DistinctConfig() {
+DeviceConfig DistinctConfig()
+{
     DeviceConfig config;
     SetDefaults(config);
     config.N_1 = "9161234567";

@@ -27,11 +27,12 @@ struct CommandCase {
     bool fromButton;
 };
 
-class DeviceCommandTest : public AppFixture, public ::testing::WithParamInterface<CommandCase> {};
+class DeviceCommandTest : public AppFixture, public ::testing::WithParamInterface<CommandCase> { };
 
 // With no port to open, each command reports only the open failure; the
 // hourglass sits on its own button while the message is up, and goes after.
-TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton) {
+TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
+{
     const CommandCase& command = GetParam();
     MissingPort(1);
     TForm1& window = StartWindow();
@@ -62,19 +63,19 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton) {
     EXPECT_EQ(window.config, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuAndButton, DeviceCommandTest,
+INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
     ::testing::Values(CommandCase{"ReadFromButton", "N12", &TForm1::BitBtn1, true},
-                      CommandCase{"ReadFromMenu", "N12", &TForm1::BitBtn1, false},
-                      CommandCase{"ProgramFromButton", "N13", &TForm1::BitBtn2, true},
-                      CommandCase{"ProgramFromMenu", "N13", &TForm1::BitBtn2, false},
-                      CommandCase{"CompareFromButton", "N8", &TForm1::BitBtn3, true},
-                      CommandCase{"CompareFromMenu", "N8", &TForm1::BitBtn3, false}),
+        CommandCase{"ReadFromMenu", "N12", &TForm1::BitBtn1, false},
+        CommandCase{"ProgramFromButton", "N13", &TForm1::BitBtn2, true},
+        CommandCase{"ProgramFromMenu", "N13", &TForm1::BitBtn2, false},
+        CommandCase{"CompareFromButton", "N8", &TForm1::BitBtn3, true},
+        CommandCase{"CompareFromMenu", "N8", &TForm1::BitBtn3, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 using CommandsTest = AppFixture;
 
-TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen) {
+TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen)
+{
     const DeviceConfig onDevice = DistinctConfig();
     AddDevice(1, MakeArray(onDevice));
     TForm1& window = StartWindow();
@@ -93,7 +94,8 @@ TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen) 
     EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
 }
 
-TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame) {
+TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
+{
     sim::Faults faults;
     faults.badImageCrc = true;
     AddDevice(1, MakeArray(DistinctConfig()), faults);
@@ -104,7 +106,8 @@ TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame) {
     EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
 }
 
-TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord) {
+TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
+{
     const std::string path = (dir / "short.bin").string();
     std::ofstream(path, std::ios::binary) << std::string(127, '\x01');
     TForm1& window = StartWindow();
@@ -121,7 +124,8 @@ TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage) {
+TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
+{
     TForm1& window = StartWindow();
     window.config = DistinctConfig();
     const QString path = QString::fromStdString((dir / "conf").string());
@@ -149,7 +153,8 @@ TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage) {
     EXPECT_EQ(offered, path);
 }
 
-TEST_F(CommandsTest, OpenDialogListsEveryNameEndingInBin) {
+TEST_F(CommandsTest, OpenDialogListsEveryNameEndingInBin)
+{
     for (const char* name : {"a.bin", "cabin", "notes.txt", "bin.old"})
         std::ofstream(dir / name) << "x";
     TForm1& window = StartWindow();

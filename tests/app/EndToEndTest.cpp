@@ -18,7 +18,8 @@ namespace {
 
 using EndToEndTest = AppFixture;
 
-TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit) {
+TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
+{
     WriteSettings("[Programm Settings]\nPort Name=COM1\n[Fields]\nN_1=111\n");
     sim::SimulatedDevice& device = AddDevice(1, MakeArray(DistinctConfig()));
     TForm1& window = StartWindow();

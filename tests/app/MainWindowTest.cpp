@@ -21,14 +21,16 @@ namespace {
 
 using MainWindowTest = AppFixture;
 
-std::vector<bool> PortChecks(TForm1& form) {
+std::vector<bool> PortChecks(TForm1& form)
+{
     std::vector<bool> checks;
     for (QAction* item : form.COMItems)
         checks.push_back(item->isChecked());
     return checks;
 }
 
-TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues) {
+TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues)
+{
     WriteSettings("[Fields]\nN_2=123\ncall_long=0x1E\n");
     TForm1& window = StartWindow();
 
@@ -52,7 +54,8 @@ TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues) {
     EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
 }
 
-TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice) {
+TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice)
+{
     WriteSettings("[Programm Settings]\nPort Name=COM3\n");
     MissingPort(3);
     TForm1& window = StartWindow();
@@ -64,7 +67,8 @@ TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice) {
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM3"));
 }
 
-TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName) {
+TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName)
+{
     TForm1& window = StartWindow();
     for (int port : {2, 2, 4, 1}) {
         Action(qPrintable(QString("COM%1").arg(port) + "1"))->trigger();
@@ -76,7 +80,8 @@ TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName) {
     }
 }
 
-TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt) {
+TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)
+{
     TForm1& window = StartWindow();
     window.config.channel(3).message = "back door";
     ClickNode(4);
@@ -97,7 +102,8 @@ TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt) {
     EXPECT_FALSE(window.Frame41->isVisible());
 }
 
-TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage) {
+TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
+{
     WriteSettings("[Programm Settings]\nPort Name=COM4\n[Fields]\nchannel_2 message=hall\nstart_delay=9\n");
     TForm1& window = StartWindow();
     ClickNode(3);
@@ -112,7 +118,8 @@ TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage) {
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
+{
     TForm1& window = StartWindow();
     auto captions = [](QMenu* menu) {
         QStringList texts;
@@ -123,13 +130,13 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
     QMenuBar* bar = window.menuBar();
     ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(captions(bar->actions()[0]->menu()),
-              QString::fromUtf8("Значения по умолчанию|Открыть файл конфигурации|Сохранить файл конфигурации|-|Выход")
-                  .split('|'));
+        QString::fromUtf8("Значения по умолчанию|Открыть файл конфигурации|Сохранить файл конфигурации|-|Выход")
+            .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()),
-              QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
-                  .split('|'));
+        QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
+            .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()->actions()[0]->menu()),
-              QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
+        QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
     EXPECT_EQ(captions(bar->actions()[2]->menu()), QString::fromUtf8("Справка|О программе...").split('|'));
     for (QAction* action : bar->findChildren<QAction*>()) {
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
@@ -139,7 +146,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts) {
         EXPECT_FALSE(Action(pictured)->icon().isNull()) << pictured;
 }
 
-TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints) {
+TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints)
+{
     TForm1& window = StartWindow();
     const std::pair<QWidget*, const char*> hints[] = {
         {window.ToolButton1, "Открыть файл конфигурации"},
@@ -156,7 +164,8 @@ TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints) {
     EXPECT_EQ(withHint, 5);
 }
 
-TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing) {
+TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing)
+{
     TForm1& window = StartWindow();
     const DeviceConfig before = window.config;
     QAction* help = Action("N10");
@@ -170,7 +179,8 @@ TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing) {
     EXPECT_TRUE(window.Frame31->isVisible());
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit) {
+TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
+{
     WriteSettings("; kept\n[Other]\nkey=value\n[Fields]\nuse_N2=2\n");
     TForm1& window = StartWindow();
     Action("COM21")->trigger();
@@ -194,7 +204,8 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit) {
     EXPECT_EQ(stored, window.config);
 }
 
-TEST_F(MainWindowTest, FailedSettingsWriteKeepsTheProgramRunning) {
+TEST_F(MainWindowTest, FailedSettingsWriteKeepsTheProgramRunning)
+{
     TForm1& window = StartWindow();
     std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
 

@@ -5,12 +5,14 @@
 
 namespace tavrin::test {
 
-ModalWatcher::ModalWatcher() {
+ModalWatcher::ModalWatcher()
+{
     connect(&timer_, &QTimer::timeout, this, &ModalWatcher::Look);
     timer_.start(5);
 }
 
-void ModalWatcher::Look() {
+void ModalWatcher::Look()
+{
     QWidget* modal = QApplication::activeModalWidget();
     if (looking_ || modal == nullptr || !modal->isVisible())
         return;

@@ -24,7 +24,7 @@ public:
 
     std::vector<SeenBox> boxes;
     std::function<void(QMessageBox*)> onBox;  // runs while the box is up, before OK
-    std::function<void(QDialog*)> onDialog;   // runs on each look while the dialog is up
+    std::function<void(QDialog*)> onDialog;  // runs on each look while the dialog is up
 
 private:
     void Look();

@@ -15,7 +15,8 @@ const QString kNoPort = QString::fromUtf8(">Не удаётся открыть �
 
 QString Opening(int port) { return QString::fromUtf8("-Открытие порта: COM%1\r\n").arg(port); }
 
-QString Probe(int port, const char* outcome) {
+QString Probe(int port, const char* outcome)
+{
     return Opening(port) + QString::fromUtf8(">Порт открыт\r\n--Идентификация устройства...\r\n") + outcome;
 }
 
@@ -23,7 +24,8 @@ class SearchWindowTest : public AppFixture {
 protected:
     // Opens "Автоопределение"; once a search has ended, runs afterSearch (if
     // any) and clicks "Закрыть". Returns the log as it was when closed.
-    QString Search(const std::function<void(TForm5&)>& afterSearch = {}) {
+    QString Search(const std::function<void(TForm5&)>& afterSearch = {})
+    {
         QString log;
         watcher.onDialog = [&](QDialog* dialog) {
             auto* search = qobject_cast<TForm5*>(dialog);
@@ -41,7 +43,8 @@ protected:
     }
 };
 
-TEST_F(SearchWindowTest, FindsTheDeviceBehindAMissingAndASilentPort) {
+TEST_F(SearchWindowTest, FindsTheDeviceBehindAMissingAndASilentPort)
+{
     MissingPort(1);
     sim::Faults silent;
     silent.silent = true;
@@ -60,7 +63,8 @@ TEST_F(SearchWindowTest, FindsTheDeviceBehindAMissingAndASilentPort) {
     EXPECT_FALSE(window.Form5->isVisible());
 }
 
-TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh) {
+TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh)
+{
     for (int port = 1; port <= 4; ++port)
         MissingPort(port);
     TForm1& window = StartWindow();
@@ -82,7 +86,8 @@ TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh) {
         EXPECT_EQ(window.COMItems[i]->isChecked(), i == 1) << i;
 }
 
-TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd) {
+TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd)
+{
     MissingPort(1);
     sim::Faults silent;
     silent.silent = true;
@@ -104,7 +109,8 @@ TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd) {
     EXPECT_EQ(window.PortName, "COM3");
 }
 
-TEST_F(SearchWindowTest, OpeningAgainSearchesFromTheFirstPort) {
+TEST_F(SearchWindowTest, OpeningAgainSearchesFromTheFirstPort)
+{
     AddDevice(1, {});
     TForm1& window = StartWindow();
     Action("COM41")->trigger();

@@ -209,12 +209,13 @@ TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kDiffer +
-                              "N_1: device \"9161234567\", file \"800\"\n"
-                              "use_N1: device \"1\", file \"0\"\n"
-                              "call_long: device \"30\", file \"60\"\n"
-                              "channel_2 message: device \"alarm\", file \"input: 2\"\n"
-                              "channel_4 ch_time: device \"250\", file \"10\"\n");
+    EXPECT_EQ(result.out,
+        kDiffer +
+            "N_1: device \"9161234567\", file \"800\"\n"
+            "use_N1: device \"1\", file \"0\"\n"
+            "call_long: device \"30\", file \"60\"\n"
+            "channel_2 message: device \"alarm\", file \"input: 2\"\n"
+            "channel_4 ch_time: device \"250\", file \"10\"\n");
 }
 
 // Bits that hold no field still make the images differ, as in the window.
@@ -229,8 +230,10 @@ TEST_F(CliDeviceTest, CompareSaysSoWhenTheDifferenceHoldsNoField)
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, kDiffer + "(no field differs: the images differ only in bits or filler bytes "
-                                    "that hold no field)\n");
+    EXPECT_EQ(result.out,
+        kDiffer +
+            "(no field differs: the images differ only in bits or filler bytes "
+            "that hold no field)\n");
 }
 
 TEST_F(CliDeviceTest, CompareWithASettingsFileUsesItsEncodedRecord)
@@ -268,26 +271,31 @@ sim::Faults With(void (*change)(sim::Faults&))
 const FaultCase kFaultCases[] = {
     {"ReadSilent", "read", With([](sim::Faults& f) { f.silent = true; }), "Устройство не отвечает"},
     {"ReadOneByteAck", "read", With([](sim::Faults& f) { f.readAck = std::vector<uint8_t>{0xEE}; }),
-     "Устройство не отвечает"},
-    {"ReadProgramAck", "read", With([](sim::Faults& f) { f.readAck = std::vector<uint8_t>{0xEF, 0x00}; }),
-     "Ответ не распознан, повторите попытку"},
+        "Устройство не отвечает"},
+    {"ReadProgramAck", "read", With([](sim::Faults& f) {
+         f.readAck = std::vector<uint8_t>{0xEF, 0x00};
+     }),
+        "Ответ не распознан, повторите попытку"},
     {"ReadShortImage", "read", With([](sim::Faults& f) { f.imageBytes = 127; }), "Ошибка према данных"},
     {"CompareSilent", "compare", With([](sim::Faults& f) { f.silent = true; }), "Устройство не отвечает"},
     {"CompareShortImage", "compare", With([](sim::Faults& f) { f.imageBytes = 127; }), "Ошибка према данных"},
-    {"ProgramReadAck", "program", With([](sim::Faults& f) { f.programAck = std::vector<uint8_t>{0xEE, 0x00}; }),
-     "Ответ не распознан, повторите попытку"},
-    {"ProgramFiveRejections", "program", With([](sim::Faults& f) { f.rejectSends = {0, 1, 2, 4, 5}; }),
-     "Не удается передать данные, ошибка CRC..."},
+    {"ProgramReadAck", "program", With([](sim::Faults& f) {
+         f.programAck = std::vector<uint8_t>{0xEE, 0x00};
+     }),
+        "Ответ не распознан, повторите попытку"},
+    {"ProgramFiveRejections", "program", With([](sim::Faults& f) {
+         f.rejectSends = {0, 1, 2, 4, 5};
+     }),
+        "Не удается передать данные, ошибка CRC..."},
     {"ProgramOddBlockReply", "program", With([](sim::Faults& f) { f.oddReplySend = 1; }),
-     "Не удается передать данные, ошибка CRC..."},
-    {"ProgramFinalCrcSwapped", "program",
-     With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::Swapped; }),
-     "Ошибка CRC записанных данных. Повторите запись."},
-    {"ProgramFinalCrcOneByte", "program",
-     With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::OneByte; }), "Устройство не отвечает. (result)"},
+        "Не удается передать данные, ошибка CRC..."},
+    {"ProgramFinalCrcSwapped", "program", With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::Swapped; }),
+        "Ошибка CRC записанных данных. Повторите запись."},
+    {"ProgramFinalCrcOneByte", "program", With([](sim::Faults& f) { f.finalCrc = sim::Faults::FinalCrc::OneByte; }),
+        "Устройство не отвечает. (result)"},
 };
 
-class CliFaultTest : public CliDeviceTest, public ::testing::WithParamInterface<FaultCase> {};
+class CliFaultTest : public CliDeviceTest, public ::testing::WithParamInterface<FaultCase> { };
 
 TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
 {
@@ -308,7 +316,7 @@ TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every device command names the port that it could not open.
 TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
@@ -356,8 +364,8 @@ protected:
     }
 
     // A device whose terminal ports/COMn names.
-    sim::SimulatedDevice& DeviceOn(int number, const sim::Faults& faults = {},
-                                   std::function<void(const std::string&)> log = {})
+    sim::SimulatedDevice& DeviceOn(
+        int number, const sim::Faults& faults = {}, std::function<void(const std::string&)> log = {})
     {
         sim::Options options;
         options.linkPath = (dir_ / "ports" / ("COM" + std::to_string(number))).string();
@@ -403,10 +411,10 @@ TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
-              "-Открытие порта: COM1\n>Не удаётся открыть порт\n"
-              "-Открытие порта: COM2\n>Порт открыт\n--Идентификация устройства...\n>>Fail\n"
-              "-Открытие порта: COM3\n>Порт открыт\n--Идентификация устройства...\n>>OK\n"
-              "Port: COM3\n");
+        "-Открытие порта: COM1\n>Не удаётся открыть порт\n"
+        "-Открытие порта: COM2\n>Порт открыт\n--Идентификация устройства...\n>>Fail\n"
+        "-Открытие порта: COM3\n>Порт открыт\n--Идентификация устройства...\n>>OK\n"
+        "Port: COM3\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(*fourthServed, 0) << "port 4 is not probed once the device answered on port 3";
 }

@@ -57,10 +57,9 @@ TEST_F(CliFilesTest, ShowPrintsTheSettingsLinesOfADefaultImage)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 62u);
-    const std::vector<std::string> head = {"N_1=800",       "use_N1=0",          "N_2=800",
-                                           "use_N2=0",      "N_3=800",           "use_N3=1",
-                                           "call_long=60",  "start_delay=0",     "allowed numbers=0",
-                                           "start init=1",  "channel_1 level=0", "channel_1 ch_time=10"};
+    const std::vector<std::string> head = {"N_1=800", "use_N1=0", "N_2=800", "use_N2=0", "N_3=800", "use_N3=1",
+        "call_long=60", "start_delay=0", "allowed numbers=0", "start init=1", "channel_1 level=0",
+        "channel_1 ch_time=10"};
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
     EXPECT_EQ(lines[16], "channel_1 message=input: 1");
     EXPECT_EQ(lines.back(), "channel_4 long_n2=0");
@@ -76,37 +75,40 @@ TEST_F(CliFilesTest, ShowJsonPrintsTheDefaultRecordByFieldName)
     std::string channels;
     for (int k = 1; k <= 4; ++k) {
         channels += std::string(k == 1 ? "" : ",\n") +
-                    "    {\n"
-                    "      \"level\": false,\n"
-                    "      \"ch_time\": 10,\n"
-                    "      \"send_delay\": 0,\n"
-                    "      \"rest_time\": 0,\n"
-                    "      \"use_call\": true,\n"
-                    "      \"use_sms\": false,\n"
-                    "      \"message\": \"input: " + std::to_string(k) + "\",\n"
-                    "      \"use_n1\": true,\n"
-                    "      \"del_n1\": 0,\n"
-                    "      \"long_n1\": 15,\n"
-                    "      \"use_n2\": false,\n"
-                    "      \"del_n2\": 0,\n"
-                    "      \"long_n2\": 0\n"
-                    "    }";
+            "    {\n"
+            "      \"level\": false,\n"
+            "      \"ch_time\": 10,\n"
+            "      \"send_delay\": 0,\n"
+            "      \"rest_time\": 0,\n"
+            "      \"use_call\": true,\n"
+            "      \"use_sms\": false,\n"
+            "      \"message\": \"input: " +
+            std::to_string(k) +
+            "\",\n"
+            "      \"use_n1\": true,\n"
+            "      \"del_n1\": 0,\n"
+            "      \"long_n1\": 15,\n"
+            "      \"use_n2\": false,\n"
+            "      \"del_n2\": 0,\n"
+            "      \"long_n2\": 0\n"
+            "    }";
     }
-    EXPECT_EQ(result.out, "{\n"
-                          "  \"N_1\": \"800\",\n"
-                          "  \"use_N1\": false,\n"
-                          "  \"N_2\": \"800\",\n"
-                          "  \"use_N2\": false,\n"
-                          "  \"N_3\": \"800\",\n"
-                          "  \"use_N3\": true,\n"
-                          "  \"call_long\": 60,\n"
-                          "  \"start_delay\": 0,\n"
-                          "  \"allowed_numbers\": false,\n"
-                          "  \"start_init\": true,\n"
-                          "  \"channels\": [\n" +
-                              channels +
-                              "\n  ]\n"
-                              "}\n");
+    EXPECT_EQ(result.out,
+        "{\n"
+        "  \"N_1\": \"800\",\n"
+        "  \"use_N1\": false,\n"
+        "  \"N_2\": \"800\",\n"
+        "  \"use_N2\": false,\n"
+        "  \"N_3\": \"800\",\n"
+        "  \"use_N3\": true,\n"
+        "  \"call_long\": 60,\n"
+        "  \"start_delay\": 0,\n"
+        "  \"allowed_numbers\": false,\n"
+        "  \"start_init\": true,\n"
+        "  \"channels\": [\n" +
+            channels +
+            "\n  ]\n"
+            "}\n");
 }
 
 // Texts are Windows-1251 in the files and UTF-8 on the terminal; JSON escapes
@@ -161,7 +163,8 @@ TEST_F(CliFilesTest, EncodeThenDecodeGivesBackTheSettingsValues)
 
 TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent)
 {
-    std::ofstream(Path("settings.ini")) << "[Programm Settings]\nPort Name=COM7\n[Mine]\nkept=yes\n[Fields]\ncall_long=5\n";
+    std::ofstream(Path("settings.ini"))
+        << "[Programm Settings]\nPort Name=COM7\n[Mine]\nkept=yes\n[Fields]\ncall_long=5\n";
     DeviceConfig config = Defaults();
     config.call_long = 90;
     SaveConfigFile(Path("in.bin"), config);
@@ -182,7 +185,7 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
 struct FileFailureCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the failing file's path
-    const char* file;               // inside the test's folder
+    const char* file;  // inside the test's folder
 };
 
 // Rows print as their names in test listings.
@@ -201,7 +204,7 @@ const FileFailureCase kFileFailureCases[] = {
     {"DecodeIntoMissingFolder", {"decode", "good.bin", "@"}, "no-such-folder/out.ini"},
 };
 
-class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> {};
+class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
 
 TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
 {
@@ -223,7 +226,7 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CliFileFailureTest, ::testing::ValuesIn(kFileFailureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A command line that does not fit ends with one usage line and exit status 2.
 struct UsageCase {
@@ -249,7 +252,7 @@ const UsageCase kUsageCases[] = {
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
 };
 
-class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> { };
 
 TEST_P(CliUsageTest, PrintsOneUsageLineAndExitsWith2)
 {
@@ -262,7 +265,7 @@ TEST_P(CliUsageTest, PrintsOneUsageLineAndExitsWith2)
 }
 
 INSTANTIATE_TEST_SUITE_P(Usage, CliUsageTest, ::testing::ValuesIn(kUsageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
 {
@@ -270,9 +273,9 @@ TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
 
     EXPECT_EQ(result.exitCode, 0);
     for (const char* synopsis :
-         {"tavrin-cli read [--port NAME] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] IN",
-          "tavrin-cli compare [--port NAME] IN", "tavrin-cli find", "tavrin-cli show [--json] IN",
-          "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
+        {"tavrin-cli read [--port NAME] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] IN",
+            "tavrin-cli compare [--port NAME] IN", "tavrin-cli find", "tavrin-cli show [--json] IN",
+            "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
         EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
 }
 

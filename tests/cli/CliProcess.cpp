@@ -123,8 +123,7 @@ void CliProcess::Signal(int signal)
 CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
 {
     const Clock::time_point deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline && Collect(50)) {
-    }
+    while (Clock::now() < deadline && Collect(50)) { }
     while (pid_ > 0) {
         int status = 0;
         const pid_t ended = waitpid(pid_, &status, WNOHANG);

@@ -93,8 +93,9 @@ int StationLines(const std::string& output, const std::string& text)
             continue;
         bool shaped = true;
         for (std::size_t i = 0; i < kTimeShape.size(); ++i)
-            shaped = shaped && (kTimeShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
-                                                     : line[i] == kTimeShape[i]);
+            shaped = shaped &&
+                (kTimeShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                      : line[i] == kTimeShape[i]);
         count += shaped ? 1 : 0;
     }
     return count;

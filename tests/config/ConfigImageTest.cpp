@@ -10,6 +10,7 @@ namespace tavrin {
 namespace {
 
 // The image of the factory defaults, field by field.
+// clang-format off
 const ConfigImage kDefaultImage = {
     0x00,                                            // 0: levels of inputs 1..4, all low
     0x01, 0x01, 0x01, 0x01,                          // 1..4: ch_time / 10
@@ -37,20 +38,24 @@ const ConfigImage kDefaultImage = {
     0x00,                                            // 125: start_delay
     0x52, 0x34,                                      // 126..127: CRC, high byte first
 };
+// clang-format on
 
-DeviceConfig Defaults() {
+DeviceConfig Defaults()
+{
     DeviceConfig config;
     SetDefaults(config);
     return config;
 }
 
-TEST(Crc16, CheckValueOfTheMODBUSVariant) {
+TEST(Crc16, CheckValueOfTheMODBUSVariant)
+{
     const char* text = "123456789";
     EXPECT_EQ(Crc16(reinterpret_cast<const uint8_t*>(text), 9), 0x4B37);
     EXPECT_EQ(Crc16(nullptr, 0), 0xFFFF);
 }
 
-TEST(Crc16, StoredHighByteFirst) {
+TEST(Crc16, StoredHighByteFirst)
+{
     uint8_t bytes[2];
     PutCrc(0x5234, bytes);
     EXPECT_EQ(bytes[0], 0x52);
@@ -58,28 +63,32 @@ TEST(Crc16, StoredHighByteFirst) {
     EXPECT_EQ(GetCrc(bytes), 0x5234);
 }
 
-TEST(ConfigImage, DefaultsEncodeToTheGoldenImage) {
+TEST(ConfigImage, DefaultsEncodeToTheGoldenImage)
+{
     const ConfigImage image = MakeArray(Defaults());
     for (std::size_t i = 0; i < kImageSize; ++i)
         EXPECT_EQ(image[i], kDefaultImage[i]) << "byte " << i;
     EXPECT_TRUE(ImageCrcMatches(image));
 }
 
-TEST(ConfigImage, GoldenImageDecodesToTheDefaults) {
+TEST(ConfigImage, GoldenImageDecodesToTheDefaults)
+{
     DeviceConfig config;
     config.N_1 = "garbage";
     ReadArray(kDefaultImage, config);
     EXPECT_EQ(config, Defaults());
 }
 
-TEST(ConfigImage, ZeroImageDecodesToTheClearedRecord) {
+TEST(ConfigImage, ZeroImageDecodesToTheClearedRecord)
+{
     ConfigImage zeros{};
     DeviceConfig config = Defaults();
     ReadArray(zeros, config);
     EXPECT_EQ(config, DeviceConfig{});
 }
 
-TEST(ConfigImage, WrongCrcDecodesLikeAnyOther) {
+TEST(ConfigImage, WrongCrcDecodesLikeAnyOther)
+{
     ConfigImage image = kDefaultImage;
     image[126] ^= 0xFF;
     DeviceConfig config;
@@ -88,13 +97,14 @@ TEST(ConfigImage, WrongCrcDecodesLikeAnyOther) {
     EXPECT_FALSE(ImageCrcMatches(image));
 }
 
-TEST(ConfigImage, FlagBitsFollowTheImageOrderNotTheRecordOrder) {
+TEST(ConfigImage, FlagBitsFollowTheImageOrderNotTheRecordOrder)
+{
     DeviceConfig config;
-    config.channel(3).use_sms = true;    // bit 0
-    config.channel(3).use_n2 = true;     // bit 3
-    config.channel(4).level = true;      // byte 0 bit 3
-    config.allowed_numbers = true;       // bit 0
-    config.use_N1 = true;                // bit 1
+    config.channel(3).use_sms = true;  // bit 0
+    config.channel(3).use_n2 = true;  // bit 3
+    config.channel(4).level = true;  // byte 0 bit 3
+    config.allowed_numbers = true;  // bit 0
+    config.use_N1 = true;  // bit 1
     const ConfigImage image = MakeArray(config);
     EXPECT_EQ(image[23], 0x09);
     EXPECT_EQ(image[0], 0x08);
@@ -107,10 +117,11 @@ struct ValueCase {
     uint8_t stored;
 };
 
-class LowEightBits : public ::testing::TestWithParam<ValueCase> {};
+class LowEightBits : public ::testing::TestWithParam<ValueCase> { };
 
 // No value is clamped: the image keeps the low 8 bits of the two's complement.
-TEST_P(LowEightBits, CallLongAndChannelTimes) {
+TEST_P(LowEightBits, CallLongAndChannelTimes)
+{
     DeviceConfig config;
     config.call_long = GetParam().value;
     config.channel(2).ch_time = GetParam().value * 10;
@@ -120,11 +131,12 @@ TEST_P(LowEightBits, CallLongAndChannelTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfigImage, LowEightBits,
-                         ::testing::Values(ValueCase{"Zero", 0, 0}, ValueCase{"Max", 255, 255},
-                                           ValueCase{"Wraps300", 300, 44}, ValueCase{"MinusOne", -1, 255}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ValueCase{"Zero", 0, 0}, ValueCase{"Max", 255, 255}, ValueCase{"Wraps300", 300, 44},
+        ValueCase{"MinusOne", -1, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConfigImage, TimesAreTruncatedToTensOnTheWay) {
+TEST(ConfigImage, TimesAreTruncatedToTensOnTheWay)
+{
     DeviceConfig config;
     config.channel(1).ch_time = 15;
     config.channel(1).rest_time = 2555;
@@ -145,9 +157,10 @@ struct NumberCase {
     std::string decoded;
 };
 
-class NumberField : public ::testing::TestWithParam<NumberCase> {};
+class NumberField : public ::testing::TestWithParam<NumberCase> { };
 
-TEST_P(NumberField, PacksTheCountryDigitAndTheDigitsOnly) {
+TEST_P(NumberField, PacksTheCountryDigitAndTheDigitsOnly)
+{
     const NumberCase& c = GetParam();
     DeviceConfig config;
     config.N_2 = c.text;
@@ -159,17 +172,14 @@ TEST_P(NumberField, PacksTheCountryDigitAndTheDigitsOnly) {
     EXPECT_EQ(config.N_2, c.decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ConfigImage, NumberField,
+INSTANTIATE_TEST_SUITE_P(ConfigImage, NumberField,
     ::testing::Values(NumberCase{"Default", "800", {0x78, 0x00}, "800"},
-                      NumberCase{"OddDigitCount", "12", {0x71, 0x2F}, "12"},
-                      NumberCase{"Empty", "", {0x7F}, ""},
-                      NumberCase{"PunctuationDropped", "(495) 123-45 67", {0x74, 0x95, 0x12, 0x34, 0x56, 0x7F},
-                                 "4951234567"},
-                      NumberCase{"SeventeenDigitsFit", "12345678901234567",
-                                 {0x71, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45, 0x67}, "12345678901234567"},
-                      NumberCase{"ExcessDigitsCut", "1234567890123456789",
-                                 {0x71, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45, 0x67}, "12345678901234567"}),
+        NumberCase{"OddDigitCount", "12", {0x71, 0x2F}, "12"}, NumberCase{"Empty", "", {0x7F}, ""},
+        NumberCase{"PunctuationDropped", "(495) 123-45 67", {0x74, 0x95, 0x12, 0x34, 0x56, 0x7F}, "4951234567"},
+        NumberCase{"SeventeenDigitsFit", "12345678901234567", {0x71, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45, 0x67},
+            "12345678901234567"},
+        NumberCase{"ExcessDigitsCut", "1234567890123456789", {0x71, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45, 0x67},
+            "12345678901234567"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DecodeNumberCase {
@@ -179,9 +189,10 @@ struct DecodeNumberCase {
     std::string decoded;
 };
 
-class NumberDecoding : public ::testing::TestWithParam<DecodeNumberCase> {};
+class NumberDecoding : public ::testing::TestWithParam<DecodeNumberCase> { };
 
-TEST_P(NumberDecoding, HighNibbleInDecimalLowNibbleIfADigit) {
+TEST_P(NumberDecoding, HighNibbleInDecimalLowNibbleIfADigit)
+{
     const DecodeNumberCase& c = GetParam();
     ConfigImage image;
     image.fill(0xFF);
@@ -192,17 +203,17 @@ TEST_P(NumberDecoding, HighNibbleInDecimalLowNibbleIfADigit) {
     EXPECT_EQ(config.N_1, c.decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ConfigImage, NumberDecoding,
+INSTANTIATE_TEST_SUITE_P(ConfigImage, NumberDecoding,
     ::testing::Values(DecodeNumberCase{"FirstDigitDroppedWhateverItIs", 2, {0x12, 0x3F}, "23"},
-                      DecodeNumberCase{"HighNibbleAboveNineGivesTwoCharacters", 1, {0xA5}, "05"},
-                      DecodeNumberCase{"ZeroLengthIsEmpty", 0, {0x78}, ""},
-                      // A length above 9 reads the nine bytes of the field and no further.
-                      DecodeNumberCase{"LengthAboveNineStopsAtTheField", 200,
-                                       {0x71, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}, "11111111111111111"}),
+        DecodeNumberCase{"HighNibbleAboveNineGivesTwoCharacters", 1, {0xA5}, "05"},
+        DecodeNumberCase{"ZeroLengthIsEmpty", 0, {0x78}, ""},
+        // A length above 9 reads the nine bytes of the field and no further.
+        DecodeNumberCase{"LengthAboveNineStopsAtTheField", 200, {0x71, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11},
+            "11111111111111111"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConfigImage, MessageOfFifteenFillsItsFieldAndTheNextFollows) {
+TEST(ConfigImage, MessageOfFifteenFillsItsFieldAndTheNextFollows)
+{
     DeviceConfig config;
     config.channel(1).message = "ABCDEFGHIJKLMNO";
     config.channel(2).message = "x";
@@ -215,7 +226,8 @@ TEST(ConfigImage, MessageOfFifteenFillsItsFieldAndTheNextFollows) {
     EXPECT_EQ(config.channel(2).message, "x");
 }
 
-TEST(ConfigImage, LongerMessageKeepsItsFirstFifteenBytes) {
+TEST(ConfigImage, LongerMessageKeepsItsFirstFifteenBytes)
+{
     DeviceConfig config;
     config.channel(4).message = "0123456789ABCDEFGHIJ";
     config.call_long = 77;
@@ -224,14 +236,17 @@ TEST(ConfigImage, LongerMessageKeepsItsFirstFifteenBytes) {
     EXPECT_EQ(image[85], 77);  // the next field is untouched
 }
 
-TEST(ConfigImage, EmptyMessageIsATerminatorAndFiller) {
+TEST(ConfigImage, EmptyMessageIsATerminatorAndFiller)
+{
     DeviceConfig config;
     ConfigImage image = MakeArray(config);
     EXPECT_EQ(image[55], 0x00);
-    for (int i = 56; i < 70; ++i) EXPECT_EQ(image[i], 0xFF) << i;
+    for (int i = 56; i < 70; ++i)
+        EXPECT_EQ(image[i], 0xFF) << i;
 }
 
-TEST(ConfigImage, BytesAfterATerminatorAreIgnored) {
+TEST(ConfigImage, BytesAfterATerminatorAreIgnored)
+{
     ConfigImage image = kDefaultImage;
     image[25] = 'h';
     image[26] = 0x00;
@@ -243,18 +258,21 @@ TEST(ConfigImage, BytesAfterATerminatorAreIgnored) {
 
 // Every record within the pages' ranges, digits-only numbers and times in tens,
 // comes back unchanged.
-TEST(ConfigImage, RoundTripOfGeneratedRecords) {
+TEST(ConfigImage, RoundTripOfGeneratedRecords)
+{
     std::mt19937 rng(20261215);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto flag = [&] { return pick(0, 1) == 1; };
     auto digits = [&] {
         std::string s(pick(0, 17), '0');
-        for (char& c : s) c = static_cast<char>('0' + pick(0, 9));
+        for (char& c : s)
+            c = static_cast<char>('0' + pick(0, 9));
         return s;
     };
     auto message = [&] {
         std::string s(pick(0, 15), ' ');
-        for (char& c : s) c = static_cast<char>(pick(1, 255));  // any Windows-1251 byte but NUL
+        for (char& c : s)
+            c = static_cast<char>(pick(1, 255));  // any Windows-1251 byte but NUL
         return s;
     };
     for (int round = 0; round < 2000; ++round) {

@@ -5,7 +5,8 @@
 namespace tavrin {
 namespace {
 
-TEST(DeviceConfig, ClearConfigZeroesEveryField) {
+TEST(DeviceConfig, ClearConfigZeroesEveryField)
+{
     DeviceConfig config;
     SetDefaults(config);
     config.channel(2).del_n2 = 7;
@@ -14,10 +15,12 @@ TEST(DeviceConfig, ClearConfigZeroesEveryField) {
     EXPECT_EQ(config.N_3, "");
     EXPECT_FALSE(config.use_N3 || config.start_init || config.allowed_numbers);
     EXPECT_EQ(config.call_long, 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(config.channel(k), ChannelConfig{}) << "channel " << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(config.channel(k), ChannelConfig{}) << "channel " << k;
 }
 
-TEST(DeviceConfig, SetDefaultsOverwritesEverythingEarlier) {
+TEST(DeviceConfig, SetDefaultsOverwritesEverythingEarlier)
+{
     DeviceConfig config;
     config.start_delay = 99;
     config.allowed_numbers = true;

@@ -47,7 +47,7 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
 
-class DeviceSearchTest : public ::testing::TestWithParam<SearchCase> {};
+class DeviceSearchTest : public ::testing::TestWithParam<SearchCase> { };
 
 TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
 {
@@ -96,67 +96,55 @@ std::vector<std::string> Trace(std::initializer_list<std::vector<std::string>> p
 std::vector<std::string> NotOpened(int number)
 {
     return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events", "log >Не удаётся открыть порт\r\n",
-            "events"};
+        "events"};
 }
 
 std::vector<std::string> Failed(int number)
 {
     return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events",
-            "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>Fail\r\n", "events"};
+        "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>Fail\r\n", "events"};
 }
 
 std::vector<std::string> Found(int number)
 {
-    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n",
-            "events",
-            "log >Порт открыт\r\n--Идентификация устройства...\r\n",
-            "events",
-            "log >>OK",
-            "events",
-            "found " + std::to_string(number) + " (port open)"};
+    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events",
+        "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>OK", "events",
+        "found " + std::to_string(number) + " (port open)"};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, DeviceSearchTest,
-    ::testing::Values(
-        SearchCase{"MissingSilentDevice",
-                   {Port::Missing, Port::Silent, Port::Device, Port::Device},
-                   3,
-                   "-Открытие порта: COM1\r\n"
-                   ">Не удаётся открыть порт\r\n"
-                   "-Открытие порта: COM2\r\n"
-                   ">Порт открыт\r\n"
-                   "--Идентификация устройства...\r\n"
-                   ">>Fail\r\n"
-                   "-Открытие порта: COM3\r\n"
-                   ">Порт открыт\r\n"
-                   "--Идентификация устройства...\r\n"
-                   ">>OK",
-                   Trace({NotOpened(1), Failed(2), Found(3)})},
-        SearchCase{"DeviceOnCom1",
-                   {Port::Device, Port::Device, Port::Device, Port::Device},
-                   1,
-                   "-Открытие порта: COM1\r\n"
-                   ">Порт открыт\r\n"
-                   "--Идентификация устройства...\r\n"
-                   ">>OK",
-                   Found(1)},
-        SearchCase{"FoundNowhere",
-                   {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing},
-                   0,
-                   "-Открытие порта: COM1\r\n"
-                   ">Порт открыт\r\n"
-                   "--Идентификация устройства...\r\n"
-                   ">>Fail\r\n"
-                   "-Открытие порта: COM2\r\n"
-                   ">Порт открыт\r\n"
-                   "--Идентификация устройства...\r\n"
-                   ">>Fail\r\n"
-                   "-Открытие порта: COM3\r\n"
-                   ">Не удаётся открыть порт\r\n"
-                   "-Открытие порта: COM4\r\n"
-                   ">Не удаётся открыть порт\r\n",
-                   Trace({Failed(1), Failed(2), NotOpened(3), NotOpened(4)})}),
+INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
+    ::testing::Values(SearchCase{"MissingSilentDevice", {Port::Missing, Port::Silent, Port::Device, Port::Device}, 3,
+                          "-Открытие порта: COM1\r\n"
+                          ">Не удаётся открыть порт\r\n"
+                          "-Открытие порта: COM2\r\n"
+                          ">Порт открыт\r\n"
+                          "--Идентификация устройства...\r\n"
+                          ">>Fail\r\n"
+                          "-Открытие порта: COM3\r\n"
+                          ">Порт открыт\r\n"
+                          "--Идентификация устройства...\r\n"
+                          ">>OK",
+                          Trace({NotOpened(1), Failed(2), Found(3)})},
+        SearchCase{"DeviceOnCom1", {Port::Device, Port::Device, Port::Device, Port::Device}, 1,
+            "-Открытие порта: COM1\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>OK",
+            Found(1)},
+        SearchCase{"FoundNowhere", {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing}, 0,
+            "-Открытие порта: COM1\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>Fail\r\n"
+            "-Открытие порта: COM2\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>Fail\r\n"
+            "-Открытие порта: COM3\r\n"
+            ">Не удаётся открыть порт\r\n"
+            "-Открытие порта: COM4\r\n"
+            ">Не удаётся открыть порт\r\n",
+            Trace({Failed(1), Failed(2), NotOpened(3), NotOpened(4)})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

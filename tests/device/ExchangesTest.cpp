@@ -33,7 +33,7 @@ void PrintTo(const Message& message, std::ostream* out)
 
 class RecordingReport : public DeviceReport {
 public:
-    explicit RecordingReport(const test::SimulatedPorts& ports) : ports_(ports) {}
+    explicit RecordingReport(const test::SimulatedPorts& ports) : ports_(ports) { }
     void Report(ReportKind kind, const std::string& text) override
     {
         messages.push_back({kind, text, ports_.PortHeld()});
@@ -82,10 +82,7 @@ ConfigImage EditedImage()
 // stopped, so that only what the port holds counts.
 class ExchangeTest : public ::testing::Test {
 protected:
-    sim::SimulatedDevice& StartDevice(const Faults& faults)
-    {
-        return ports_.AddDevice(1, faults);
-    }
+    sim::SimulatedDevice& StartDevice(const Faults& faults) { return ports_.AddDevice(1, faults); }
 
     void ExpectPortReleased()
     {
@@ -111,7 +108,7 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
-class ReadDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ReadCase> {};
+class ReadDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(ReadDeviceTest, ReportsAndReleasesThePort)
 {
@@ -128,10 +125,8 @@ TEST_P(ReadDeviceTest, ReportsAndReleasesThePort)
     ExpectPortReleased();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Device, ReadDeviceTest,
-    ::testing::Values(
-        ReadCase{"Healthy", {}, true, {}},
+INSTANTIATE_TEST_SUITE_P(Device, ReadDeviceTest,
+    ::testing::Values(ReadCase{"Healthy", {}, true, {}},
         ReadCase{"ProgramAckInsteadOfReadAck", {.readAck = Bytes{0xEF, 0x00}}, false, {kUnrecognised}},
         ReadCase{"SingleByteAck", {.readAck = Bytes{0xEE}}, false, {kNoAnswer}},
         ReadCase{"Silent", {.silent = true}, false, {kNoAnswer}},
@@ -153,7 +148,7 @@ struct CompareCase {
 
 void PrintTo(const CompareCase& row, std::ostream* out) { *out << row.name; }
 
-class CompareDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<CompareCase> {};
+class CompareDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<CompareCase> { };
 
 TEST_P(CompareDeviceTest, ComparesBytesUpTo125)
 {
@@ -172,24 +167,22 @@ TEST_P(CompareDeviceTest, ComparesBytesUpTo125)
     ExpectPortReleased();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Device, CompareDeviceTest,
-    ::testing::Values(
-        CompareCase{"Same", [](ConfigImage&) {}, {}, CompareResult::Equal, {kEqual}},
-        CompareCase{"OnlyCrcHighByteDiffers", [](ConfigImage& image) { image[126] ^= 0x01; }, {},
-                    CompareResult::Equal, {kImageCrcWrong, kEqual}},
-        CompareCase{"OnlyCrcLowByteDiffers", [](ConfigImage& image) { image[127] ^= 0x80; }, {},
-                    CompareResult::Equal, {kImageCrcWrong, kEqual}},
+INSTANTIATE_TEST_SUITE_P(Device, CompareDeviceTest,
+    ::testing::Values(CompareCase{"Same", [](ConfigImage&) {}, {}, CompareResult::Equal, {kEqual}},
+        CompareCase{"OnlyCrcHighByteDiffers", [](ConfigImage& image) { image[126] ^= 0x01; }, {}, CompareResult::Equal,
+            {kImageCrcWrong, kEqual}},
+        CompareCase{"OnlyCrcLowByteDiffers", [](ConfigImage& image) { image[127] ^= 0x80; }, {}, CompareResult::Equal,
+            {kImageCrcWrong, kEqual}},
         CompareCase{"Byte125Differs",
-                    [](ConfigImage& image) {
-                        image[125] ^= 0x01;
-                        PutCrc(ImageCrc(image), image.data() + kImageCrcOffset);
-                    },
-                    {}, CompareResult::Differ, {kDiffer}},
+            [](ConfigImage& image) {
+                image[125] ^= 0x01;
+                PutCrc(ImageCrc(image), image.data() + kImageCrcOffset);
+            },
+            {}, CompareResult::Differ, {kDiffer}},
         CompareCase{"Byte0DiffersWithCrcSpoiled", [](ConfigImage& image) { image[0] ^= 0x08; }, {},
-                    CompareResult::Differ, {kImageCrcWrong, kDiffer}},
-        CompareCase{"ReadFails", [](ConfigImage&) {}, {.readAck = Bytes{0xEF, 0x00}}, CompareResult::Failed,
-                    {kUnrecognised}}),
+            CompareResult::Differ, {kImageCrcWrong, kDiffer}},
+        CompareCase{
+            "ReadFails", [](ConfigImage&) {}, {.readAck = Bytes{0xEF, 0x00}}, CompareResult::Failed, {kUnrecognised}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Program ----
@@ -200,12 +193,12 @@ struct ProgramCase {
     bool result;
     std::vector<Message> messages;
     int blockSends;  // as the device counted them
-    bool stored;     // the device holds the new image afterwards
+    bool stored;  // the device holds the new image afterwards
 };
 
 void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
 
-class ProgramDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ProgramCase> {};
+class ProgramDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ProgramCase> { };
 
 TEST_P(ProgramDeviceTest, TransfersBlocksAndJudgesTheFinalCrc)
 {
@@ -221,27 +214,23 @@ TEST_P(ProgramDeviceTest, TransfersBlocksAndJudgesTheFinalCrc)
 
 using FinalCrc = Faults::FinalCrc;
 
-INSTANTIATE_TEST_SUITE_P(
-    Device, ProgramDeviceTest,
-    ::testing::Values(
-        ProgramCase{"Healthy", {}, true, {kProgrammed}, 4, true},
+INSTANTIATE_TEST_SUITE_P(Device, ProgramDeviceTest,
+    ::testing::Values(ProgramCase{"Healthy", {}, true, {kProgrammed}, 4, true},
         ProgramCase{"Block0RejectedFourTimes", {.rejectSends = {0, 1, 2, 3}}, true, {kProgrammed}, 8, true},
         // Rejections 1, 2, 1, 1 over blocks 0..3: the fifth ends the transfer.
-        ProgramCase{"FifthRejectionAcrossBlocks", {.rejectSends = {0, 2, 3, 5, 7}}, false, {kBlocksFailed}, 8,
-                    false},
+        ProgramCase{"FifthRejectionAcrossBlocks", {.rejectSends = {0, 2, 3, 5, 7}}, false, {kBlocksFailed}, 8, false},
         // Blocks 0 and 1 accepted, then block 2 sent five times.
         ProgramCase{"Block2RejectedFiveTimes", {.rejectSends = {2, 3, 4, 5, 6}}, false, {kBlocksFailed}, 7, false},
-        ProgramCase{"Block1AnsweredWith00", {.oddReplySend = 1, .oddReplyByte = 0x00}, false, {kBlocksFailed}, 2,
-                    false},
+        ProgramCase{
+            "Block1AnsweredWith00", {.oddReplySend = 1, .oddReplyByte = 0x00}, false, {kBlocksFailed}, 2, false},
         ProgramCase{"Block3Unanswered", {.silentSend = 3}, false, {kBlocksFailed}, 4, false},
         ProgramCase{"FinalCrcSingleByte", {.finalCrc = FinalCrc::OneByte}, false, {kFinalCrcMissing}, 4, true},
         ProgramCase{"FinalCrcMissing", {.finalCrc = FinalCrc::None}, false, {kFinalCrcMissing}, 4, true},
         ProgramCase{"FinalCrcSwapped", {.finalCrc = FinalCrc::Swapped}, false, {kFinalCrcWrong}, 4, true},
-        ProgramCase{"ReadAckInsteadOfProgramAck", {.programAck = Bytes{0xEE, 0x00}}, false, {kUnrecognised}, 0,
-                    false},
+        ProgramCase{"ReadAckInsteadOfProgramAck", {.programAck = Bytes{0xEE, 0x00}}, false, {kUnrecognised}, 0, false},
         ProgramCase{"Silent", {.silent = true}, false, {kNoAnswer}, 0, false},
-        ProgramCase{"PauseBeforeBlock0Reply", {.pauseAfterBytes = 2, .pauseMs = 1300}, false, {kBlocksFailed}, 1,
-                    false},
+        ProgramCase{
+            "PauseBeforeBlock0Reply", {.pauseAfterBytes = 2, .pauseMs = 1300}, false, {kBlocksFailed}, 1, false},
         ProgramCase{"HangUpAfterBlock0", {.hangupAfterBytes = 3}, false, {kBlocksFailed}, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -255,7 +244,7 @@ struct ClosedPortCase {
 
 void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.name; }
 
-class PortNotOpenedTest : public ExchangeTest, public ::testing::WithParamInterface<ClosedPortCase> {};
+class PortNotOpenedTest : public ExchangeTest, public ::testing::WithParamInterface<ClosedPortCase> { };
 
 // Every exchange names the port, and only that; the port ends released.
 TEST_P(PortNotOpenedTest, NamesThePort)
@@ -283,10 +272,10 @@ TEST_P(PortNotOpenedTest, NamesThePort)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNotOpenedTest,
-                         ::testing::Values(ClosedPortCase{"MissingAlias", "COM7", "Не удается открыть порт: COM7"},
-                                           ClosedPortCase{"Windows1251Name", "/nonexistent/\xCF\xEE\xF0\xF2",
-                                                          "Не удается открыть порт: /nonexistent/Порт"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ClosedPortCase{"MissingAlias", "COM7", "Не удается открыть порт: COM7"},
+        ClosedPortCase{
+            "Windows1251Name", "/nonexistent/\xCF\xEE\xF0\xF2", "Не удается открыть порт: /nonexistent/Порт"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The identification is the first half of the read: only 0xEE 0x00 in full identifies.
 struct IdentifyCase {
@@ -297,7 +286,7 @@ struct IdentifyCase {
 
 void PrintTo(const IdentifyCase& row, std::ostream* out) { *out << row.name; }
 
-class IdentifyTest : public ExchangeTest, public ::testing::WithParamInterface<IdentifyCase> {};
+class IdentifyTest : public ExchangeTest, public ::testing::WithParamInterface<IdentifyCase> { };
 
 TEST_P(IdentifyTest, AcceptsOnlyTheReadAck)
 {
@@ -309,11 +298,10 @@ TEST_P(IdentifyTest, AcceptsOnlyTheReadAck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, IdentifyTest,
-                         ::testing::Values(IdentifyCase{"Healthy", {}, true},
-                                           IdentifyCase{"ProgramAck", {.readAck = Bytes{0xEF, 0x00}}, false},
-                                           IdentifyCase{"SingleByte", {.readAck = Bytes{0xEE}}, false},
-                                           IdentifyCase{"Silent", {.silent = true}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(IdentifyCase{"Healthy", {}, true},
+        IdentifyCase{"ProgramAck", {.readAck = Bytes{0xEF, 0x00}}, false},
+        IdentifyCase{"SingleByte", {.readAck = Bytes{0xEE}}, false}, IdentifyCase{"Silent", {.silent = true}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrin

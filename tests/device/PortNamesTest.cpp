@@ -18,13 +18,13 @@ enum class Alias { None, File, DanglingLink };
 struct NameCase {
     const char* label;
     const char* name;
-    Alias alias;        // what <ports>/COM3 is before resolving
+    Alias alias;  // what <ports>/COM3 is before resolving
     const char* expected;
 };
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
 
-class ResolvePortNameTest : public ::testing::TestWithParam<NameCase> {};
+class ResolvePortNameTest : public ::testing::TestWithParam<NameCase> { };
 
 TEST_P(ResolvePortNameTest, ResolvesToTheExpectedNode)
 {
@@ -41,10 +41,8 @@ TEST_P(ResolvePortNameTest, ResolvesToTheExpectedNode)
     EXPECT_EQ(ResolvePortName(row.name, ports.Path().string()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ResolvePortNameTest,
-    ::testing::Values(
-        NameCase{"AliasedComName", "COM3", Alias::File, "<ports>/COM3"},
+INSTANTIATE_TEST_SUITE_P(Names, ResolvePortNameTest,
+    ::testing::Values(NameCase{"AliasedComName", "COM3", Alias::File, "<ports>/COM3"},
         NameCase{"DanglingAliasIsStillTheAlias", "COM3", Alias::DanglingLink, "<ports>/COM3"},
         NameCase{"LowerCaseComUsesTheAlias", "com3", Alias::File, "<ports>/COM3"},
         NameCase{"ComNameWithoutAliasIsBuiltInPort", "COM3", Alias::None, "/dev/ttyS2"},

@@ -266,7 +266,7 @@ struct LockCase {
 
 void PrintTo(const LockCase& row, std::ostream* out) { *out << row.label; }
 
-class ExistingLockTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockCase> {};
+class ExistingLockTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockCase> { };
 
 pid_t DeadPid()
 {
@@ -297,12 +297,12 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
-                         ::testing::Values(LockCase{"DeadOwnerIsTakenOver", Owner::Dead, true},
-                                           LockCase{"EmptyFileIsTakenOver", Owner::NoPid, true},
-                                           LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
-                                           LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
-                                           LockCase{"LivingOwnerRefuses", Owner::Living, false}),
-                         [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
+    ::testing::Values(LockCase{"DeadOwnerIsTakenOver", Owner::Dead, true},
+        LockCase{"EmptyFileIsTakenOver", Owner::NoPid, true},
+        LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
+        LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
+        LockCase{"LivingOwnerRefuses", Owner::Living, false}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
 

@@ -30,7 +30,10 @@ public:
     std::filesystem::path File(const std::string& name) const { return dir_ / name; }
 
     // A port that uses this folder's aliases and lock files.
-    std::unique_ptr<PosixSerialPort> MakePort() const { return std::make_unique<PosixSerialPort>(PortsDir(), LockDir()); }
+    std::unique_ptr<PosixSerialPort> MakePort() const
+    {
+        return std::make_unique<PosixSerialPort>(PortsDir(), LockDir());
+    }
 
     // A device served as COMn, started.
     sim::SimulatedDevice& AddDevice(int number, sim::Faults faults = {}, bool paced = true)

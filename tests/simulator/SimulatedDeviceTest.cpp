@@ -159,7 +159,7 @@ TEST(VorsaSimTest, RemovesItsLinkOnSigterm)
     if (child == 0) {
         freopen("/dev/null", "w", stdout);
         execl(VORSA_SIM_PATH, VORSA_SIM_PATH, "--link", link.c_str(), "--image", image.c_str(), "--unpaced",
-              static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 500 && !fs::exists(fs::symlink_status(link)); ++i)

@@ -8,7 +8,8 @@
 namespace tavrin {
 namespace {
 
-TEST(AppPathsTest, SettingsSitBesideTheExecutableWhateverTheCurrentFolder) {
+TEST(AppPathsTest, SettingsSitBesideTheExecutableWhateverTheCurrentFolder)
+{
     const std::string dir = ExecutableDir();
     ASSERT_TRUE(std::filesystem::path(dir).is_absolute()) << dir;
     EXPECT_TRUE(std::filesystem::exists(dir + "/storage_tests")) << dir;

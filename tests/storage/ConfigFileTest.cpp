@@ -13,14 +13,16 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-DeviceConfig Defaults() {
+DeviceConfig Defaults()
+{
     DeviceConfig config;
     SetDefaults(config);
     return config;
 }
 
 // A record within the ranges the image carries, away from the defaults.
-DeviceConfig ProgrammedRecord() {
+DeviceConfig ProgrammedRecord()
+{
     DeviceConfig config = Defaults();
     config.N_1 = "9161234567";
     config.use_N1 = true;
@@ -43,12 +45,14 @@ DeviceConfig ProgrammedRecord() {
     return config;
 }
 
-std::string ImageBytes(const DeviceConfig& config) {
+std::string ImageBytes(const DeviceConfig& config)
+{
     ConfigImage image = MakeArray(config);
     return std::string(image.begin(), image.end());
 }
 
-void ExpectError(const std::function<void()>& action, const std::string& what) {
+void ExpectError(const std::function<void()>& action, const std::string& what)
+{
     try {
         action();
         ADD_FAILURE() << "no error, expected \"" << what << "\"";
@@ -67,9 +71,10 @@ struct LengthCase {
 
 void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 
-class ConfigFileLengthTest : public ::testing::TestWithParam<LengthCase> {};
+class ConfigFileLengthTest : public ::testing::TestWithParam<LengthCase> { };
 
-TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage) {
+TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage)
+{
     TempFolder folder;
     const std::string path = folder.File("device.bin");
     std::string bytes = ImageBytes(ProgrammedRecord()) + std::string(72, '\x5A');
@@ -86,11 +91,12 @@ TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConfigFileLengthTest,
-                         ::testing::Values(LengthCase{"Longer200", 200, true}, LengthCase{"Exact128", 128, true},
-                                           LengthCase{"Short127", 127, false}, LengthCase{"Empty", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(LengthCase{"Longer200", 200, true}, LengthCase{"Exact128", 128, true},
+        LengthCase{"Short127", 127, false}, LengthCase{"Empty", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint) {
+TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint)
+{
     TempFolder folder;
     const std::string path = folder.File("device.bin");
     std::string bytes = ImageBytes(ProgrammedRecord());
@@ -102,7 +108,8 @@ TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint) {
     EXPECT_EQ(config, ProgrammedRecord());
 }
 
-TEST(ConfigFileTest, SavedFileOpensToTheSameRecord) {
+TEST(ConfigFileTest, SavedFileOpensToTheSameRecord)
+{
     TempFolder folder;
     const std::string path = folder.File("device.bin");
     SaveConfigFile(path, ProgrammedRecord());
@@ -112,7 +119,8 @@ TEST(ConfigFileTest, SavedFileOpensToTheSameRecord) {
     EXPECT_EQ(config, ProgrammedRecord());
 }
 
-TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage) {
+TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage)
+{
     TempFolder folder;
     const std::string path = folder.File("defaults.bin");
     SaveConfigFile(path, Defaults());
@@ -123,7 +131,8 @@ TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage) {
     EXPECT_EQ(static_cast<uint8_t>(bytes[127]), 0x34);
 }
 
-TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped) {
+TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped)
+{
     TempFolder folder;
     const std::string path = folder.File("conf");
     WriteBytes(path, std::string(300, '\x11'));
@@ -132,17 +141,20 @@ TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped) {
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"conf"});
 }
 
-TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly) {
+TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly)
+{
     TempFolder folder;
     const std::string path = folder.File("image.bin");
     ConfigImage written{};
-    for (std::size_t i = 0; i < kImageSize; ++i) written[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < kImageSize; ++i)
+        written[i] = static_cast<uint8_t>(i * 7);
     WriteImageFile(path, written);
     WriteBytes(path, ReadBytes(path) + "tail");
     EXPECT_EQ(ReadImageFile(path), written);
 }
 
-TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition) {
+TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
+{
     TempFolder folder;
     DeviceConfig config = ProgrammedRecord();
     const std::string missing = folder.File("missing.bin");
@@ -161,14 +173,16 @@ TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition) {
     EXPECT_EQ(config, ProgrammedRecord());
 }
 
-TEST(ConfigFileTest, SaveIntoAMissingFolderFailsNamingThePath) {
+TEST(ConfigFileTest, SaveIntoAMissingFolderFailsNamingThePath)
+{
     TempFolder folder;
     const std::string path = folder.File("nowhere/device.bin");
     ExpectError([&] { SaveConfigFile(path, Defaults()); }, path + ": path not found");
     ExpectError([&] { SaveConfigFile(folder.path() + "/", Defaults()); }, folder.path() + "/: invalid file name");
 }
 
-TEST(ConfigFileTest, FailedSaveLeavesTheEarlierFileWhole) {
+TEST(ConfigFileTest, FailedSaveLeavesTheEarlierFileWhole)
+{
     TempFolder folder;
     const std::string path = folder.File("device.bin");
     SaveConfigFile(path, Defaults());

@@ -47,35 +47,42 @@ const std::string kDefaultSettings =
     "channel_4 use_call=1\nchannel_4 use_sms=0\nchannel_4 message=input: 4\nchannel_4 use_n1=1\n"
     "channel_4 del_n1=0\nchannel_4 long_n1=15\nchannel_4 use_n2=0\nchannel_4 del_n2=0\nchannel_4 long_n2=0\n";
 
-std::string WithCrLf(const std::string& text) {
+std::string WithCrLf(const std::string& text)
+{
     std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
 
 // The "Fields" key lines of kDefaultSettings, less those whose keys are named.
-std::string DefaultFieldLinesExcept(const std::vector<std::string>& keys) {
+std::string DefaultFieldLinesExcept(const std::vector<std::string>& keys)
+{
     std::string fields = kDefaultSettings.substr(kDefaultSettings.find("[Fields]\n") + 9);
     std::string out;
     for (std::size_t start = 0; start < fields.size();) {
         std::size_t end = fields.find('\n', start) + 1;
         std::string line = fields.substr(start, end - start);
         bool skip = false;
-        for (const std::string& key : keys) skip = skip || line.starts_with(key + "=");
-        if (!skip) out += line;
+        for (const std::string& key : keys)
+            skip = skip || line.starts_with(key + "=");
+        if (!skip)
+            out += line;
         start = end;
     }
     return out;
 }
 
-DeviceConfig Defaults() {
+DeviceConfig Defaults()
+{
     DeviceConfig config;
     SetDefaults(config);
     return config;
 }
 
 // Every field away from its default, texts with inner spaces and Windows-1251 letters.
-DeviceConfig UnusualRecord() {
+DeviceConfig UnusualRecord()
+{
     DeviceConfig config;
     config.N_1 = "(916) 123-45-67";
     config.use_N1 = true;
@@ -110,7 +117,8 @@ protected:
     std::string path = folder.File("settings.ini");
 };
 
-TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaultsAndCom1) {
+TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaultsAndCom1)
+{
     std::string port = "COM9";
     DeviceConfig config = UnusualRecord();
     LoadSettings(path, port, config);
@@ -119,13 +127,15 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaultsAndCom1) {
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{}) << "loading creates nothing";
 }
 
-TEST_F(SettingsFileTest, FirstSaveCreatesAll63KeysInTableOrder) {
+TEST_F(SettingsFileTest, FirstSaveCreatesAll63KeysInTableOrder)
+{
     SaveSettings(path, "COM1", Defaults());
     EXPECT_EQ(ReadBytes(path), WithCrLf(kDefaultSettings));
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(SettingsFileTest, SavedRecordLoadsBackAndSavingAgainChangesNothing) {
+TEST_F(SettingsFileTest, SavedRecordLoadsBackAndSavingAgainChangesNothing)
+{
     SaveSettings(path, "/dev/ttyUSB0", UnusualRecord());
     const std::string first = ReadBytes(path);
 
@@ -139,30 +149,33 @@ TEST_F(SettingsFileTest, SavedRecordLoadsBackAndSavingAgainChangesNothing) {
     EXPECT_EQ(ReadBytes(path), first);
 }
 
-TEST_F(SettingsFileTest, FieldEntriesAreTheFieldsLinesThatSavingWrites) {
+TEST_F(SettingsFileTest, FieldEntriesAreTheFieldsLinesThatSavingWrites)
+{
     std::string lines;
-    for (const SettingsEntry& entry : FieldEntries(Defaults())) lines += entry.key + "=" + entry.value + "\n";
+    for (const SettingsEntry& entry : FieldEntries(Defaults()))
+        lines += entry.key + "=" + entry.value + "\n";
     EXPECT_EQ(lines, DefaultFieldLinesExcept({}));
 }
 
-TEST_F(SettingsFileTest, SaveKeepsEverythingElseInPlace) {
+TEST_F(SettingsFileTest, SaveKeepsEverythingElseInPlace)
+{
     WriteBytes(path,
-               "; Tavrin settings, edited by hand\n"
-               "[Window]\n"
-               "Left=10\n"
-               "\n"
-               "[programm settings]\n"
-               "Port Name = COM3\n"
-               "Baud=9600\n"
-               "\n"
-               "[Fields]\n"
-               "Call_Long=5\n"
-               "; the installer's note\n"
-               "Extra=yes\n"
-               "N_1=111\n"
-               "\n"
-               "[Zone]\n"
-               "Name=Hall");
+        "; Tavrin settings, edited by hand\n"
+        "[Window]\n"
+        "Left=10\n"
+        "\n"
+        "[programm settings]\n"
+        "Port Name = COM3\n"
+        "Baud=9600\n"
+        "\n"
+        "[Fields]\n"
+        "Call_Long=5\n"
+        "; the installer's note\n"
+        "Extra=yes\n"
+        "N_1=111\n"
+        "\n"
+        "[Zone]\n"
+        "Name=Hall");
     DeviceConfig config = Defaults();
     config.N_1 = "222";
     config.call_long = 9;
@@ -170,33 +183,35 @@ TEST_F(SettingsFileTest, SaveKeepsEverythingElseInPlace) {
     SaveSettings(path, "COM4", config);
 
     EXPECT_EQ(ReadBytes(path),
-              "; Tavrin settings, edited by hand\n"
-              "[Window]\n"
-              "Left=10\n"
-              "\n"
-              "[programm settings]\n"
-              "Port Name = COM4\n"
-              "Baud=9600\n"
-              "\n"
-              "[Fields]\n"
-              "Call_Long=9\n"
-              "; the installer's note\n"
-              "Extra=yes\n"
-              "N_1=222\n" +
-                  DefaultFieldLinesExcept({"N_1", "call_long"}) +
-                  "\n"
-                  "[Zone]\n"
-                  "Name=Hall");
+        "; Tavrin settings, edited by hand\n"
+        "[Window]\n"
+        "Left=10\n"
+        "\n"
+        "[programm settings]\n"
+        "Port Name = COM4\n"
+        "Baud=9600\n"
+        "\n"
+        "[Fields]\n"
+        "Call_Long=9\n"
+        "; the installer's note\n"
+        "Extra=yes\n"
+        "N_1=222\n" +
+            DefaultFieldLinesExcept({"N_1", "call_long"}) +
+            "\n"
+            "[Zone]\n"
+            "Name=Hall");
 }
 
-TEST_F(SettingsFileTest, MissingKeysJoinTheirSectionAndMissingSectionsTheEnd) {
+TEST_F(SettingsFileTest, MissingKeysJoinTheirSectionAndMissingSectionsTheEnd)
+{
     WriteBytes(path, "[Fields]\r\nN_2=5");
     SaveSettings(path, "COM2", Defaults());
-    EXPECT_EQ(ReadBytes(path), WithCrLf("[Fields]\nN_2=800\n" + DefaultFieldLinesExcept({"N_2"}) +
-                                        "\n[Programm Settings]\nPort Name=COM2\n"));
+    EXPECT_EQ(ReadBytes(path),
+        WithCrLf("[Fields]\nN_2=800\n" + DefaultFieldLinesExcept({"N_2"}) + "\n[Programm Settings]\nPort Name=COM2\n"));
 }
 
-TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn) {
+TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn)
+{
     DeviceConfig config = Defaults();
     config.channel(1).message = "x\n[Programm Settings]\nPort Name=EVIL";
     SaveSettings(path, "COM1", config);
@@ -208,16 +223,18 @@ TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn) {
     EXPECT_EQ(loaded.channel(1).message, "x [Programm Settings] Port Name=EVIL");
 }
 
-TEST_F(SettingsFileTest, SaveKeepsTheFilePermissions) {
+TEST_F(SettingsFileTest, SaveKeepsTheFilePermissions)
+{
     WriteBytes(path, "[Fields]\nN_1=1\n");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     SaveSettings(path, "COM1", Defaults());
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(SettingsFileTest, SettingsPathThatIsAFolderLoadsDefaultsAndFailsToSave) {
+TEST_F(SettingsFileTest, SettingsPathThatIsAFolderLoadsDefaultsAndFailsToSave)
+{
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     std::string port;
     DeviceConfig config;
@@ -242,9 +259,10 @@ struct LoadCase {
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
-class SettingsLoadTest : public ::testing::TestWithParam<LoadCase> {};
+class SettingsLoadTest : public ::testing::TestWithParam<LoadCase> { };
 
-TEST_P(SettingsLoadTest, ReadsEachKeyOrItsDefault) {
+TEST_P(SettingsLoadTest, ReadsEachKeyOrItsDefault)
+{
     TempFolder folder;
     const std::string path = folder.File("settings.ini");
     WriteBytes(path, GetParam().file);
@@ -259,7 +277,7 @@ TEST_P(SettingsLoadTest, ReadsEachKeyOrItsDefault) {
     EXPECT_EQ(port, GetParam().port);
 }
 
-void Unchanged(DeviceConfig&) {}
+void Unchanged(DeviceConfig&) { }
 
 const LoadCase kLoadCases[] = {
     {"OnlyN2", "[Fields]\r\nN_2=123\r\n", [](DeviceConfig& c) { c.N_2 = "123"; }},
@@ -274,37 +292,37 @@ const LoadCase kLoadCases[] = {
     {"HexDollar", "[Fields]\ncall_long=$1E\n", [](DeviceConfig& c) { c.call_long = 30; }},
     {"HexNegative", "[Fields]\nstart_delay=-$10\n", [](DeviceConfig& c) { c.start_delay = -16; }},
     {"DecimalSigns", "[Fields]\nstart_delay=-5\ncall_long=+7\n",
-     [](DeviceConfig& c) {
-         c.start_delay = -5;
-         c.call_long = 7;
-     }},
+        [](DeviceConfig& c) {
+            c.start_delay = -5;
+            c.call_long = 7;
+        }},
     {"Int32Limits", "[Fields]\ncall_long=2147483647\nstart_delay=-2147483648\n",
-     [](DeviceConfig& c) {
-         c.call_long = 2147483647;
-         c.start_delay = -2147483647 - 1;
-     }},
+        [](DeviceConfig& c) {
+            c.call_long = 2147483647;
+            c.start_delay = -2147483647 - 1;
+        }},
     {"BeyondInt32GivesDefault",
-     "[Fields]\ncall_long=2147483648\nstart_delay=-2147483649\nchannel_1 ch_time=0x80000000\n"
-     "channel_1 long_n1=99999999999999999999999\n",
-     Unchanged},
+        "[Fields]\ncall_long=2147483648\nstart_delay=-2147483649\nchannel_1 ch_time=0x80000000\n"
+        "channel_1 long_n1=99999999999999999999999\n",
+        Unchanged},
     {"LettersGiveDefault", "[Fields]\ncall_long=abc\nchannel_1 ch_time=12abc\nchannel_1 long_n1=0x\n", Unchanged},
     {"EmptyValueGivesDefault", "[Fields]\ncall_long=\nchannel_1 long_n1=$\nchannel_2 ch_time=-\n", Unchanged},
     {"OutOfRangeValueKeptUnchanged", "[Fields]\nchannel_2 ch_time=15\n",
-     [](DeviceConfig& c) { c.channel(2).ch_time = 15; }},
+        [](DeviceConfig& c) { c.channel(2).ch_time = 15; }},
     {"WhitespaceAroundKeyAndValue", "  [Fields]  \n  call_long \t=  45 \t\n channel_3 message =  a  b  \n",
-     [](DeviceConfig& c) {
-         c.call_long = 45;
-         c.channel(3).message = "a  b";
-     }},
+        [](DeviceConfig& c) {
+            c.call_long = 45;
+            c.channel(3).message = "a  b";
+        }},
     {"NamesMatchInAnyCase", "[FIELDS]\nCALL_LONG=1\nChannel_1 Message=m\n[programm SETTINGS]\nport name=COM5\n",
-     [](DeviceConfig& c) {
-         c.call_long = 1;
-         c.channel(1).message = "m";
-     },
-     "COM5"},
+        [](DeviceConfig& c) {
+            c.call_long = 1;
+            c.channel(1).message = "m";
+        },
+        "COM5"},
     {"EmptyTextIsEmptyNotDefault", "[Fields]\nN_1=\n", [](DeviceConfig& c) { c.N_1 = ""; }},
     {"TextBytesAsTheyAre", "[Fields]\nchannel_2 message=\xC2\xF5\xEE\xE4 \"2\"\n",
-     [](DeviceConfig& c) { c.channel(2).message = "\xC2\xF5\xEE\xE4 \"2\""; }},
+        [](DeviceConfig& c) { c.channel(2).message = "\xC2\xF5\xEE\xE4 \"2\""; }},
     {"FirstOfTwoKeysCounts", "[Fields]\ncall_long=1\ncall_long=2\n", [](DeviceConfig& c) { c.call_long = 1; }},
     {"KeyInOtherSectionIgnored", "[Other]\ncall_long=1\n[Fields]\n;call_long=2\n", Unchanged},
     {"GarbledBytes", std::string("\0\xFF[[=]\n=\n\x1A\r\r\n[Fields\nN_1", 23), Unchanged},
@@ -312,9 +330,10 @@ const LoadCase kLoadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsLoadTest, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsLoadTest, BooleanTwoIsWrittenBackAsOne) {
+TEST(SettingsLoadTest, BooleanTwoIsWrittenBackAsOne)
+{
     TempFolder folder;
     const std::string path = folder.File("settings.ini");
     WriteBytes(path, "[Fields]\nuse_N1=2\n");
@@ -336,10 +355,12 @@ struct SaveFailureCase {
 
 void PrintTo(const SaveFailureCase& c, std::ostream* out) { *out << c.name; }
 
-class SettingsSaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> {};
+class SettingsSaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> { };
 
-TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole) {
-    if (GetParam().rootIgnoresIt && geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole)
+{
+    if (GetParam().rootIgnoresIt && geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
     TempFolder folder;
     const std::string path = folder.File("settings.ini");
     const std::string old = "; mine\r\n[Programm Settings]\r\nPort Name=COM3\r\n[Fields]\r\ncall_long=5\r\n";
@@ -362,18 +383,16 @@ TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole) {
 
 const SaveFailureCase kSaveFailures[] = {
     {"ReadOnlyFolder",
-     [](const TempFolder& folder) -> std::unique_ptr<test::FileSizeLimit> {
-         chmod(folder.path().c_str(), 0555);
-         return nullptr;
-     },
-     "access denied", true},
-    {"DiskFull",
-     [](const TempFolder&) { return std::make_unique<test::FileSizeLimit>(100); },
-     "disk full"},
+        [](const TempFolder& folder) -> std::unique_ptr<test::FileSizeLimit> {
+            chmod(folder.path().c_str(), 0555);
+            return nullptr;
+        },
+        "access denied", true},
+    {"DiskFull", [](const TempFolder&) { return std::make_unique<test::FileSizeLimit>(100); }, "disk full"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, SettingsSaveFailureTest, ::testing::ValuesIn(kSaveFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrin

@@ -12,7 +12,7 @@ namespace tavrin::test {
 
 class PtyPeer {
 public:
-    PtyPeer();   // throws std::runtime_error when no pseudo-terminal is to be had
+    PtyPeer();  // throws std::runtime_error when no pseudo-terminal is to be had
     ~PtyPeer();  // HangUp()
     PtyPeer(const PtyPeer&) = delete;
     PtyPeer& operator=(const PtyPeer&) = delete;

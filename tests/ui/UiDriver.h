@@ -18,8 +18,7 @@ public:
 
     bool IsActive() const;
 
-    template <typename T>
-    T* Find(const char* name) const
+    template <typename T> T* Find(const char* name) const
     {
         T* found = host_->findChild<T*>(QString::fromLatin1(name));
         if (!found)
