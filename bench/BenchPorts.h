@@ -2,19 +2,17 @@
 // What the exchange benchmarks share: a temporary ports folder, a stopwatch
 // over repeated runs, and a report that keeps the messages for the end.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Exchanges.h"
+#include "TempDir.h"
 
 namespace tavrin::bench {
 
@@ -23,24 +21,15 @@ class BenchFolder {
 public:
     BenchFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        std::filesystem::create_directories(path_ / "ports");
-        std::filesystem::create_directories(path_ / "lock");
+        std::filesystem::create_directories(dir_ / "ports");
+        std::filesystem::create_directories(dir_ / "lock");
     }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Ports() const { return (path_ / "ports").string(); }
-    std::string Lock() const { return (path_ / "lock").string(); }
+    std::string Ports() const { return (dir_ / "ports").string(); }
+    std::string Lock() const { return (dir_ / "lock").string(); }
     std::string Port(int number) const { return Ports() + "/COM" + std::to_string(number); }
 
 private:
-    std::filesystem::path path_;
+    test::TempDir dir_;
 };
 
 class CountingReport : public DeviceReport {

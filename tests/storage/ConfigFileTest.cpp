@@ -3,27 +3,22 @@
 
 #include "ConfigFile.h"
 #include "StorageError.h"
-#include "TempFolder.h"
+#include "FileSizeLimit.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin {
 namespace {
 
 using test::FileNames;
 using test::ReadBytes;
-using test::TempFolder;
+using test::TempDir;
 using test::WriteBytes;
-
-DeviceConfig Defaults()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return config;
-}
 
 // A record within the ranges the image carries, away from the defaults.
 DeviceConfig ProgrammedRecord()
 {
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     config.N_1 = "9161234567";
     config.use_N1 = true;
     config.N_3 = "";
@@ -75,18 +70,18 @@ class ConfigFileLengthTest : public ::testing::TestWithParam<LengthCase> { };
 
 TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage)
 {
-    TempFolder folder;
-    const std::string path = folder.File("device.bin");
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
     std::string bytes = ImageBytes(ProgrammedRecord()) + std::string(72, '\x5A');
     WriteBytes(path, bytes.substr(0, GetParam().length));
 
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     if (GetParam().opens) {
         OpenConfigFile(path, config);
         EXPECT_EQ(config, ProgrammedRecord());
     } else {
         ExpectError([&] { OpenConfigFile(path, config); }, path + ": read beyond end of file");
-        EXPECT_EQ(config, Defaults()) << "a failed open leaves the record as it was";
+        EXPECT_EQ(config, DefaultConfig()) << "a failed open leaves the record as it was";
     }
 }
 
@@ -97,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ConfigFileLengthTest,
 
 TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint)
 {
-    TempFolder folder;
-    const std::string path = folder.File("device.bin");
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
     std::string bytes = ImageBytes(ProgrammedRecord());
     bytes[126] = static_cast<char>(bytes[126] ^ 0xFF);
     WriteBytes(path, bytes);
@@ -110,8 +105,8 @@ TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint)
 
 TEST(ConfigFileTest, SavedFileOpensToTheSameRecord)
 {
-    TempFolder folder;
-    const std::string path = folder.File("device.bin");
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
     SaveConfigFile(path, ProgrammedRecord());
 
     DeviceConfig config;
@@ -121,11 +116,11 @@ TEST(ConfigFileTest, SavedFileOpensToTheSameRecord)
 
 TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage)
 {
-    TempFolder folder;
-    const std::string path = folder.File("defaults.bin");
-    SaveConfigFile(path, Defaults());
+    TempDir folder;
+    const std::string path = (folder / "defaults.bin").string();
+    SaveConfigFile(path, DefaultConfig());
     const std::string bytes = ReadBytes(path);
-    EXPECT_EQ(bytes, ImageBytes(Defaults()));
+    EXPECT_EQ(bytes, ImageBytes(DefaultConfig()));
     ASSERT_EQ(bytes.size(), kImageSize);
     EXPECT_EQ(static_cast<uint8_t>(bytes[126]), 0x52);
     EXPECT_EQ(static_cast<uint8_t>(bytes[127]), 0x34);
@@ -133,18 +128,18 @@ TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage)
 
 TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped)
 {
-    TempFolder folder;
-    const std::string path = folder.File("conf");
+    TempDir folder;
+    const std::string path = (folder / "conf").string();
     WriteBytes(path, std::string(300, '\x11'));
     SaveConfigFile(path, ProgrammedRecord());
     EXPECT_EQ(ReadBytes(path), ImageBytes(ProgrammedRecord()));
-    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"conf"});
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"conf"});
 }
 
 TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly)
 {
-    TempFolder folder;
-    const std::string path = folder.File("image.bin");
+    TempDir folder;
+    const std::string path = (folder / "image.bin").string();
     ConfigImage written{};
     for (std::size_t i = 0; i < kImageSize; ++i)
         written[i] = static_cast<uint8_t>(i * 7);
@@ -155,19 +150,20 @@ TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly)
 
 TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
 {
-    TempFolder folder;
+    TempDir folder;
     DeviceConfig config = ProgrammedRecord();
-    const std::string missing = folder.File("missing.bin");
-    const std::string inMissingFolder = folder.File("nowhere/device.bin");
-    const std::string underAFile = folder.File("plain/device.bin");
-    WriteBytes(folder.File("plain"), "x");
+    const std::string missing = (folder / "missing.bin").string();
+    const std::string inMissingFolder = (folder / "nowhere/device.bin").string();
+    const std::string underAFile = (folder / "plain/device.bin").string();
+    WriteBytes(folder / "plain", "x");
 
     ExpectError([&] { OpenConfigFile(missing, config); }, missing + ": file not found");
     ExpectError([&] { OpenConfigFile(inMissingFolder, config); }, inMissingFolder + ": path not found");
     ExpectError([&] { OpenConfigFile(underAFile, config); }, underAFile + ": path not found");
-    ExpectError([&] { OpenConfigFile(folder.path(), config); }, folder.path() + ": invalid file name");
+    const std::string folderPath = folder.Path().string();
+    ExpectError([&] { OpenConfigFile(folderPath, config); }, folderPath + ": invalid file name");
     ExpectError([&] { OpenConfigFile("", config); }, ": invalid file name");
-    const std::string pipe = folder.File("pipe.bin");
+    const std::string pipe = (folder / "pipe.bin").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     ExpectError([&] { OpenConfigFile(pipe, config); }, pipe + ": invalid file name");
     EXPECT_EQ(config, ProgrammedRecord());
@@ -175,23 +171,24 @@ TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
 
 TEST(ConfigFileTest, SaveIntoAMissingFolderFailsNamingThePath)
 {
-    TempFolder folder;
-    const std::string path = folder.File("nowhere/device.bin");
-    ExpectError([&] { SaveConfigFile(path, Defaults()); }, path + ": path not found");
-    ExpectError([&] { SaveConfigFile(folder.path() + "/", Defaults()); }, folder.path() + "/: invalid file name");
+    TempDir folder;
+    const std::string path = (folder / "nowhere/device.bin").string();
+    ExpectError([&] { SaveConfigFile(path, DefaultConfig()); }, path + ": path not found");
+    const std::string folderPath = folder.Path().string() + "/";
+    ExpectError([&] { SaveConfigFile(folderPath, DefaultConfig()); }, folderPath + ": invalid file name");
 }
 
 TEST(ConfigFileTest, FailedSaveLeavesTheEarlierFileWhole)
 {
-    TempFolder folder;
-    const std::string path = folder.File("device.bin");
-    SaveConfigFile(path, Defaults());
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
+    SaveConfigFile(path, DefaultConfig());
     {
         test::FileSizeLimit limit(100);
         ExpectError([&] { SaveConfigFile(path, ProgrammedRecord()); }, path + ": disk full");
     }
-    EXPECT_EQ(ReadBytes(path), ImageBytes(Defaults()));
-    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"device.bin"}) << "no temporary file left";
+    EXPECT_EQ(ReadBytes(path), ImageBytes(DefaultConfig()));
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"device.bin"}) << "no temporary file left";
 }
 
 }  // namespace

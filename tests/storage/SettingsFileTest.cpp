@@ -7,14 +7,16 @@
 
 #include "SettingsFile.h"
 #include "StorageError.h"
-#include "TempFolder.h"
+#include "FileSizeLimit.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin {
 namespace {
 
 using test::FileNames;
 using test::ReadBytes;
-using test::TempFolder;
+using test::TempDir;
 using test::WriteBytes;
 
 // What the first exit writes with the factory defaults: both sections, all 63
@@ -73,13 +75,6 @@ std::string DefaultFieldLinesExcept(const std::vector<std::string>& keys)
     return out;
 }
 
-DeviceConfig Defaults()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return config;
-}
-
 // Every field away from its default, texts with inner spaces and Windows-1251 letters.
 DeviceConfig UnusualRecord()
 {
@@ -113,8 +108,8 @@ DeviceConfig UnusualRecord()
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    TempFolder folder;
-    std::string path = folder.File("settings.ini");
+    TempDir folder;
+    std::string path = (folder / "settings.ini").string();
 };
 
 TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaultsAndCom1)
@@ -122,16 +117,16 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileGivesDefaultsAndCom1)
     std::string port = "COM9";
     DeviceConfig config = UnusualRecord();
     LoadSettings(path, port, config);
-    EXPECT_EQ(config, Defaults());
+    EXPECT_EQ(config, DefaultConfig());
     EXPECT_EQ(port, "COM1");
-    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{}) << "loading creates nothing";
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{}) << "loading creates nothing";
 }
 
 TEST_F(SettingsFileTest, FirstSaveCreatesAll63KeysInTableOrder)
 {
-    SaveSettings(path, "COM1", Defaults());
+    SaveSettings(path, "COM1", DefaultConfig());
     EXPECT_EQ(ReadBytes(path), WithCrLf(kDefaultSettings));
-    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(SettingsFileTest, SavedRecordLoadsBackAndSavingAgainChangesNothing)
@@ -152,7 +147,7 @@ TEST_F(SettingsFileTest, SavedRecordLoadsBackAndSavingAgainChangesNothing)
 TEST_F(SettingsFileTest, FieldEntriesAreTheFieldsLinesThatSavingWrites)
 {
     std::string lines;
-    for (const SettingsEntry& entry : FieldEntries(Defaults()))
+    for (const SettingsEntry& entry : FieldEntries(DefaultConfig()))
         lines += entry.key + "=" + entry.value + "\n";
     EXPECT_EQ(lines, DefaultFieldLinesExcept({}));
 }
@@ -176,7 +171,7 @@ TEST_F(SettingsFileTest, SaveKeepsEverythingElseInPlace)
         "\n"
         "[Zone]\n"
         "Name=Hall");
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     config.N_1 = "222";
     config.call_long = 9;
 
@@ -205,14 +200,14 @@ TEST_F(SettingsFileTest, SaveKeepsEverythingElseInPlace)
 TEST_F(SettingsFileTest, MissingKeysJoinTheirSectionAndMissingSectionsTheEnd)
 {
     WriteBytes(path, "[Fields]\r\nN_2=5");
-    SaveSettings(path, "COM2", Defaults());
+    SaveSettings(path, "COM2", DefaultConfig());
     EXPECT_EQ(ReadBytes(path),
         WithCrLf("[Fields]\nN_2=800\n" + DefaultFieldLinesExcept({"N_2"}) + "\n[Programm Settings]\nPort Name=COM2\n"));
 }
 
 TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn)
 {
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     config.channel(1).message = "x\n[Programm Settings]\nPort Name=EVIL";
     SaveSettings(path, "COM1", config);
 
@@ -227,7 +222,7 @@ TEST_F(SettingsFileTest, SaveKeepsTheFilePermissions)
 {
     WriteBytes(path, "[Fields]\nN_1=1\n");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    SaveSettings(path, "COM1", Defaults());
+    SaveSettings(path, "COM1", DefaultConfig());
     struct stat info { };
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -239,9 +234,9 @@ TEST_F(SettingsFileTest, SettingsPathThatIsAFolderLoadsDefaultsAndFailsToSave)
     std::string port;
     DeviceConfig config;
     LoadSettings(path, port, config);
-    EXPECT_EQ(config, Defaults());
+    EXPECT_EQ(config, DefaultConfig());
     try {
-        SaveSettings(path, "COM1", Defaults());
+        SaveSettings(path, "COM1", DefaultConfig());
         FAIL() << "saving over a folder succeeded";
     } catch (const StorageError& e) {
         EXPECT_EQ(std::string(e.what()), path + ": invalid file name");
@@ -263,15 +258,15 @@ class SettingsLoadTest : public ::testing::TestWithParam<LoadCase> { };
 
 TEST_P(SettingsLoadTest, ReadsEachKeyOrItsDefault)
 {
-    TempFolder folder;
-    const std::string path = folder.File("settings.ini");
+    TempDir folder;
+    const std::string path = (folder / "settings.ini").string();
     WriteBytes(path, GetParam().file);
 
     std::string port = "COM9";
     DeviceConfig config = UnusualRecord();
     LoadSettings(path, port, config);
 
-    DeviceConfig expected = Defaults();
+    DeviceConfig expected = DefaultConfig();
     GetParam().expect(expected);
     EXPECT_EQ(config, expected);
     EXPECT_EQ(port, GetParam().port);
@@ -334,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsLoadTest, ::testing::ValuesIn(kLoadCase
 
 TEST(SettingsLoadTest, BooleanTwoIsWrittenBackAsOne)
 {
-    TempFolder folder;
-    const std::string path = folder.File("settings.ini");
+    TempDir folder;
+    const std::string path = (folder / "settings.ini").string();
     WriteBytes(path, "[Fields]\nuse_N1=2\n");
     std::string port;
     DeviceConfig config;
@@ -348,7 +343,7 @@ TEST(SettingsLoadTest, BooleanTwoIsWrittenBackAsOne)
 
 struct SaveFailureCase {
     const char* name;
-    std::function<std::unique_ptr<test::FileSizeLimit>(const TempFolder&)> arrange;
+    std::function<std::unique_ptr<test::FileSizeLimit>(const TempDir&)> arrange;
     const char* condition;
     bool rootIgnoresIt = false;
 };
@@ -361,8 +356,8 @@ TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole)
 {
     if (GetParam().rootIgnoresIt && geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    TempFolder folder;
-    const std::string path = folder.File("settings.ini");
+    TempDir folder;
+    const std::string path = (folder / "settings.ini").string();
     const std::string old = "; mine\r\n[Programm Settings]\r\nPort Name=COM3\r\n[Fields]\r\ncall_long=5\r\n";
     WriteBytes(path, old);
 
@@ -375,20 +370,20 @@ TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole)
             what = e.what();
         }
     }
-    chmod(folder.path().c_str(), 0755);
+    chmod(folder.Path().c_str(), 0755);
     EXPECT_EQ(what, path + ": " + GetParam().condition);
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
 }
 
 const SaveFailureCase kSaveFailures[] = {
     {"ReadOnlyFolder",
-        [](const TempFolder& folder) -> std::unique_ptr<test::FileSizeLimit> {
-            chmod(folder.path().c_str(), 0555);
+        [](const TempDir& folder) -> std::unique_ptr<test::FileSizeLimit> {
+            chmod(folder.Path().c_str(), 0555);
             return nullptr;
         },
         "access denied", true},
-    {"DiskFull", [](const TempFolder&) { return std::make_unique<test::FileSizeLimit>(100); }, "disk full"},
+    {"DiskFull", [](const TempDir&) { return std::make_unique<test::FileSizeLimit>(100); }, "disk full"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, SettingsSaveFailureTest, ::testing::ValuesIn(kSaveFailures),

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with all its
-// content when the object goes.
+// content when the object goes, even after a test made it read-only.
 
 #include <filesystem>
 

@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file reads and writes and folder listings for tests on real files.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrin::test {
+
+// The file's bytes; throws std::runtime_error when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+// Replaces the file with bytes; throws std::runtime_error when that fails.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+}  // namespace tavrin::test
