@@ -26,9 +26,7 @@ int main()
     PosixSerialPort port(folder.Ports(), folder.Lock());
     bench::CountingReport report;
 
-    DeviceConfig config;
-    SetDefaults(config);
-    const ConfigImage image = MakeArray(config);
+    const ConfigImage image = MakeArray(DefaultConfig());
     ConfigImage received{};
 
     bench::Measure(

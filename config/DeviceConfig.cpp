@@ -23,4 +23,11 @@ void SetDefaults(DeviceConfig& config)
     }
 }
 
+DeviceConfig DefaultConfig()
+{
+    DeviceConfig config;
+    SetDefaults(config);
+    return config;
+}
+
 }  // namespace tavrin

@@ -54,6 +54,8 @@ void ClearConfig(DeviceConfig& config);
 // The factory defaults; the port name lives elsewhere and is not touched.
 void SetDefaults(DeviceConfig& config);
 
+DeviceConfig DefaultConfig();  // a record holding the factory defaults
+
 // The default SMS text of input k: "input: k".
 std::string DefaultMessage(int channel);
 

@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string savedPath = fuzz::ScratchFolder() + "/saved.bin";
     fuzz::WriteBytes(path, data, size);
 
-    DeviceConfig config;
-    SetDefaults(config);
+    DeviceConfig config = DefaultConfig();
     const DeviceConfig before = config;
     try {
         OpenConfigFile(path, config);

@@ -29,12 +29,7 @@ constexpr auto kDropAfter = std::chrono::milliseconds(1500);
 // of it, and after this at the latest.
 constexpr auto kClosedRetry = std::chrono::milliseconds(10);
 
-ConfigImage FactoryImage()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return MakeArray(config);
-}
+ConfigImage FactoryImage() { return MakeArray(DefaultConfig()); }
 
 ConfigImage LoadImage(const std::string& path)
 {

@@ -108,8 +108,7 @@ void AppFixture::Type(QLineEdit* edit, const QString& text) const
 
 DeviceConfig DistinctConfig()
 {
-    DeviceConfig config;
-    SetDefaults(config);
+    DeviceConfig config = DefaultConfig();
     config.N_1 = "9161234567";
     config.use_N1 = true;
     config.N_3 = "9035550101";

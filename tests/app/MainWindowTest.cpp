@@ -110,9 +110,7 @@ TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
     EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "hall");
 
     Action("N15")->trigger();
-    DeviceConfig defaults;
-    SetDefaults(defaults);
-    EXPECT_EQ(window.config, defaults);
+    EXPECT_EQ(window.config, DefaultConfig());
     EXPECT_EQ(window.PortName, "COM4");
     EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
     EXPECT_TRUE(watcher.boxes.empty());

@@ -27,17 +27,10 @@ const std::string kProgrammed = "Данные успешно записаны!\n
 const std::string kEqual = "Данные совпадают\n";
 const std::string kDiffer = "Данные не совпадают!\n";
 
-DeviceConfig Defaults()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return config;
-}
-
 // A configuration that differs from the defaults in a few fields.
 DeviceConfig Customised()
 {
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     config.N_1 = "9161234567";
     config.use_N1 = true;
     config.call_long = 30;
@@ -160,7 +153,7 @@ TEST_F(CliDeviceTest, ProgramFromASettingsFileStoresWhatStartingWithItWouldProgr
     const fs::path settings = dir_ / "Station.INI";
     std::ofstream(settings) << "[Programm Settings]\nPort Name=COM3\n[Fields]\nN_2=123\ncall_long=0x1E\n"
                                "channel_3 ch_time=15\nchannel_1 use_sms=2\n";
-    DeviceConfig expected = Defaults();
+    DeviceConfig expected = DefaultConfig();
     expected.N_2 = "123";
     expected.call_long = 30;
     expected.channel(3).ch_time = 15;
@@ -203,7 +196,7 @@ TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
 TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
 {
     device_->SetImage(MakeArray(Customised()));
-    WriteBytes(dir_ / "defaults.bin", MakeArray(Defaults()));
+    WriteBytes(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
 
@@ -221,11 +214,11 @@ TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
 // Bits that hold no field still make the images differ, as in the window.
 TEST_F(CliDeviceTest, CompareSaysSoWhenTheDifferenceHoldsNoField)
 {
-    ConfigImage image = MakeArray(Defaults());
+    ConfigImage image = MakeArray(DefaultConfig());
     image[0] |= 0xF0;  // bits 4..7 of the level byte
     PutCrc(ImageCrc(image), &image[kImageCrcOffset]);
     device_->SetImage(image);
-    WriteBytes(dir_ / "defaults.bin", MakeArray(Defaults()));
+    WriteBytes(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
 
@@ -238,7 +231,7 @@ TEST_F(CliDeviceTest, CompareSaysSoWhenTheDifferenceHoldsNoField)
 
 TEST_F(CliDeviceTest, CompareWithASettingsFileUsesItsEncodedRecord)
 {
-    device_->SetImage(MakeArray(Defaults()));
+    device_->SetImage(MakeArray(DefaultConfig()));
     const fs::path settings = dir_ / "settings.ini";
     std::ofstream(settings) << "[Fields]\nchannel_1 ch_time=15\nstart_delay=300\n";
 
@@ -321,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
 // Every device command names the port that it could not open.
 TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
 {
-    WriteBytes(dir_ / "in.bin", MakeArray(Defaults()));
+    WriteBytes(dir_ / "in.bin", MakeArray(DefaultConfig()));
     const std::string missing = (dir_ / "no-such-port").string();
     for (const char* command : {"read", "program", "compare"}) {
         const CliResult result = RunCli({command, "--port=" + missing, (dir_ / "in.bin").string()});
@@ -329,7 +322,7 @@ TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
         EXPECT_EQ(result.err, "Не удается открыть порт: " + missing + "\n") << command;
         EXPECT_EQ(result.out, "") << command;
     }
-    EXPECT_EQ(ReadBytes(dir_ / "in.bin"), MakeArray(Defaults())) << "a failed read leaves the file alone";
+    EXPECT_EQ(ReadBytes(dir_ / "in.bin"), MakeArray(DefaultConfig())) << "a failed read leaves the file alone";
 }
 
 TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DeviceConfig Defaults()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return config;
-}
-
 std::string FileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +43,7 @@ protected:
 
 TEST_F(CliFilesTest, ShowPrintsTheSettingsLinesOfADefaultImage)
 {
-    SaveConfigFile(Path("defaults.bin"), Defaults());
+    SaveConfigFile(Path("defaults.bin"), DefaultConfig());
 
     const CliResult result = RunCli({"show", Path("defaults.bin")});
 
@@ -67,7 +60,7 @@ TEST_F(CliFilesTest, ShowPrintsTheSettingsLinesOfADefaultImage)
 
 TEST_F(CliFilesTest, ShowJsonPrintsTheDefaultRecordByFieldName)
 {
-    SaveConfigFile(Path("defaults.bin"), Defaults());
+    SaveConfigFile(Path("defaults.bin"), DefaultConfig());
 
     const CliResult result = RunCli({"show", "--json", Path("defaults.bin")});
 
@@ -165,7 +158,7 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
 {
     std::ofstream(Path("settings.ini"))
         << "[Programm Settings]\nPort Name=COM7\n[Mine]\nkept=yes\n[Fields]\ncall_long=5\n";
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     config.call_long = 90;
     SaveConfigFile(Path("in.bin"), config);
 
@@ -210,7 +203,7 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
 {
     std::ofstream(Path("short.bin"), std::ios::binary) << std::string(127, '\0');
     std::ofstream(Path("good.ini")) << "[Fields]\n";
-    SaveConfigFile(Path("good.bin"), Defaults());
+    SaveConfigFile(Path("good.bin"), DefaultConfig());
     const std::string failing = Path(GetParam().file);
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args)

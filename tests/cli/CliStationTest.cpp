@@ -28,7 +28,7 @@ class CliStationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDefaults(config_);
+        config_ = DefaultConfig();
         config_.call_long = 45;
         config_.channel(3).message = "station";
         SaveConfigFile(Path("station.bin"), config_);

@@ -40,13 +40,6 @@ const ConfigImage kDefaultImage = {
 };
 // clang-format on
 
-DeviceConfig Defaults()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return config;
-}
-
 TEST(Crc16, CheckValueOfTheMODBUSVariant)
 {
     const char* text = "123456789";
@@ -65,7 +58,7 @@ TEST(Crc16, StoredHighByteFirst)
 
 TEST(ConfigImage, DefaultsEncodeToTheGoldenImage)
 {
-    const ConfigImage image = MakeArray(Defaults());
+    const ConfigImage image = MakeArray(DefaultConfig());
     for (std::size_t i = 0; i < kImageSize; ++i)
         EXPECT_EQ(image[i], kDefaultImage[i]) << "byte " << i;
     EXPECT_TRUE(ImageCrcMatches(image));
@@ -76,13 +69,13 @@ TEST(ConfigImage, GoldenImageDecodesToTheDefaults)
     DeviceConfig config;
     config.N_1 = "garbage";
     ReadArray(kDefaultImage, config);
-    EXPECT_EQ(config, Defaults());
+    EXPECT_EQ(config, DefaultConfig());
 }
 
 TEST(ConfigImage, ZeroImageDecodesToTheClearedRecord)
 {
     ConfigImage zeros{};
-    DeviceConfig config = Defaults();
+    DeviceConfig config = DefaultConfig();
     ReadArray(zeros, config);
     EXPECT_EQ(config, DeviceConfig{});
 }
@@ -93,7 +86,7 @@ TEST(ConfigImage, WrongCrcDecodesLikeAnyOther)
     image[126] ^= 0xFF;
     DeviceConfig config;
     ReadArray(image, config);
-    EXPECT_EQ(config, Defaults());
+    EXPECT_EQ(config, DefaultConfig());
     EXPECT_FALSE(ImageCrcMatches(image));
 }
 

@@ -7,8 +7,7 @@ namespace {
 
 TEST(DeviceConfig, ClearConfigZeroesEveryField)
 {
-    DeviceConfig config;
-    SetDefaults(config);
+    DeviceConfig config = DefaultConfig();
     config.channel(2).del_n2 = 7;
     ClearConfig(config);
     EXPECT_EQ(config.N_1, "");
@@ -53,6 +52,7 @@ TEST(DeviceConfig, SetDefaultsOverwritesEverythingEarlier)
         expected.long_n1 = 15;
         EXPECT_EQ(config.channel(k), expected) << "channel " << k;
     }
+    EXPECT_EQ(DefaultConfig(), config);
 }
 
 }  // namespace

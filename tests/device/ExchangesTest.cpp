@@ -58,18 +58,12 @@ const Message kProgrammed = {ReportKind::Success, "Данные успешно �
 const Message kEqual = {ReportKind::Information, "Данные совпадают", false};
 const Message kDiffer = {ReportKind::Information, "Данные не совпадают!", false};
 
-ConfigImage FactoryImage()
-{
-    DeviceConfig config;
-    SetDefaults(config);
-    return MakeArray(config);
-}
+ConfigImage FactoryImage() { return MakeArray(DefaultConfig()); }
 
 // An image unlike the factory one in every block.
 ConfigImage EditedImage()
 {
-    DeviceConfig config;
-    SetDefaults(config);
+    DeviceConfig config = DefaultConfig();
     config.channel(1).del_n1 = 7;
     config.channel(2).message = "door open";
     config.N_1 = "9161234567";

@@ -30,8 +30,7 @@ public:
 
 ConfigImage EditedImage()
 {
-    DeviceConfig config;
-    SetDefaults(config);
+    DeviceConfig config = DefaultConfig();
     config.call_long = 99;
     config.channel(4).message = "window";
     return MakeArray(config);

@@ -13,11 +13,9 @@ namespace {
 using test::Type;
 
 struct GeneralPage : testing::Test {
-    DeviceConfig config;
+    DeviceConfig config = DefaultConfig();
     TFrame3* page = new TFrame3(config);
     test::UiHost host{page};
-
-    GeneralPage() { SetDefaults(config); }
 
     TEdit* Edit(const char* name) { return host.Find<TEdit>(name); }
     QCheckBox* Check(const char* name) { return host.Find<QCheckBox>(name); }
@@ -38,9 +36,7 @@ TEST_F(GeneralPage, DefaultsAreShownAsTheFactoryLeavesThem)
     EXPECT_TRUE(Check("CheckBox1")->isChecked());
     EXPECT_FALSE(Check("CheckBox3")->isChecked());
 
-    DeviceConfig defaults;
-    SetDefaults(defaults);
-    EXPECT_EQ(config, defaults);
+    EXPECT_EQ(config, DefaultConfig());
 }
 
 TEST_F(GeneralPage, RowsRunAgainstTheFieldNumbers)

@@ -17,12 +17,10 @@ namespace {
 using test::Type;
 
 struct InputPage : testing::Test {
-    DeviceConfig config;
+    DeviceConfig config = DefaultConfig();
     int currentChannel = 0;
     TFrame4* page = new TFrame4(config, currentChannel);
     test::UiHost host{page};
-
-    InputPage() { SetDefaults(config); }
 
     void SetUp() override { ASSERT_TRUE(host.IsActive()); }
 
@@ -65,9 +63,7 @@ TEST_F(InputPage, DefaultsOnEveryInput)
         for (const char* out2 : {"Edit6", "Edit7", "UpDown5", "UpDown6"})
             EXPECT_FALSE(host.Find<QWidget>(out2)->isEnabled()) << out2;
     }
-    DeviceConfig defaults;
-    SetDefaults(defaults);
-    EXPECT_EQ(config, defaults);
+    EXPECT_EQ(config, DefaultConfig());
 }
 
 TEST_F(InputPage, EditsLandInTheSelectedInputOnly)

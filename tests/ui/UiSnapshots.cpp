@@ -14,8 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
-    tavrin::DeviceConfig config;
-    tavrin::SetDefaults(config);
+    tavrin::DeviceConfig config = tavrin::DefaultConfig();
     int currentChannel = 1;
 
     tavrin::TFrame3 general(config);
