@@ -1,36 +1,18 @@
 #pragma once
-// What the exchange benchmarks share: a temporary ports folder, a stopwatch
-// over repeated runs, and a report that keeps the messages for the end.
+// What the exchange benchmarks share: a stopwatch over repeated runs and a
+// report that keeps the messages for the end.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Exchanges.h"
-#include "TempDir.h"
 
 namespace tavrin::bench {
-
-// A fresh folder holding ports/ and lock/, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::filesystem::create_directories(dir_ / "ports");
-        std::filesystem::create_directories(dir_ / "lock");
-    }
-    std::string Ports() const { return (dir_ / "ports").string(); }
-    std::string Lock() const { return (dir_ / "lock").string(); }
-    std::string Port(int number) const { return Ports() + "/COM" + std::to_string(number); }
-
-private:
-    test::TempDir dir_;
-};
 
 class CountingReport : public DeviceReport {
 public:

@@ -6,7 +6,7 @@
 #include "BenchPorts.h"
 #include "DeviceConfig.h"
 #include "PosixSerialPort.h"
-#include "SimulatedDevice.h"
+#include "SimulatedPorts.h"
 
 using namespace tavrin;
 
@@ -18,12 +18,9 @@ int main()
     constexpr int kReadBytes = 2 + 2 + 128;
     constexpr int kProgramBytes = 2 + 2 + 4 * (32 + 2 + 1) + 2;
 
-    bench::BenchFolder folder;
-    sim::Options options;
-    options.linkPath = folder.Port(1);
-    sim::SimulatedDevice device(options);
-    device.Start();
-    PosixSerialPort port(folder.Ports(), folder.Lock());
+    test::SimulatedPorts ports;
+    ports.AddDevice(1);
+    PosixSerialPort port(ports.PortsDir(), ports.LockDir());
     bench::CountingReport report;
 
     const ConfigImage image = MakeArray(DefaultConfig());

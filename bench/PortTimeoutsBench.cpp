@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "PosixSerialPort.h"
 #include "PtyPeer.h"
-#include "TempDir.h"
+#include "SimulatedPorts.h"
 
 namespace {
 
@@ -40,13 +39,11 @@ void Report(const char* name, int runs, const std::function<double()>& sample)
 
 int main()
 {
-    tavrin::test::TempDir dir;
-    std::filesystem::create_directory(dir / "ports");
-    std::filesystem::create_directory(dir / "lock");
+    tavrin::test::SimulatedPorts ports;
     for (int number = 1; number <= 4; ++number)
-        std::filesystem::create_symlink(dir / "missing", dir / ("ports/COM" + std::to_string(number)));
+        ports.AddMissing(number);
     tavrin::test::PtyPeer peer;
-    PosixSerialPort port((dir / "ports").string(), (dir / "lock").string());
+    PosixSerialPort port(ports.PortsDir(), ports.LockDir());
     if (!port.Open(peer.TerminalPath(), tavrin::kDeviceBaud)) {
         std::fprintf(stderr, "cannot open %s\n", peer.TerminalPath().c_str());
         return 1;
@@ -73,7 +70,7 @@ int main()
     });
     port.Close();
 
-    PosixSerialPort search((dir / "ports").string(), (dir / "lock").string());
+    PosixSerialPort search(ports.PortsDir(), ports.LockDir());
     Report("fail to open COM1..COM4 (missing)", 100, [&] {
         const Clock::time_point start = Clock::now();
         for (const char* name : {"COM1", "COM2", "COM3", "COM4"}) {

@@ -2,12 +2,11 @@
 // device on COM1.
 
 #include <cstdio>
-#include <filesystem>
 
 #include "BenchPorts.h"
 #include "DeviceSearch.h"
 #include "PosixSerialPort.h"
-#include "SimulatedDevice.h"
+#include "SimulatedPorts.h"
 
 using namespace tavrin;
 
@@ -27,21 +26,18 @@ int main()
     constexpr int kRuns = 20;
     QuietHost host;
     {
-        bench::BenchFolder folder;
+        test::SimulatedPorts ports;
         for (int number = 1; number <= 4; ++number)
-            std::filesystem::create_symlink("/nonexistent/terminal", folder.Port(number));
-        PosixSerialPort port(folder.Ports(), folder.Lock());
+            ports.AddMissing(number);
+        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
         int found = 0;
         bench::Measure("search, four missing ports", kRuns, 0, [&] { found += FindDevice(port, host) != 0; });
         std::printf("  found in %d of %d runs\n", found, kRuns);
     }
     {
-        bench::BenchFolder folder;
-        sim::Options options;
-        options.linkPath = folder.Port(1);
-        sim::SimulatedDevice device(options);
-        device.Start();
-        PosixSerialPort port(folder.Ports(), folder.Lock());
+        test::SimulatedPorts ports;
+        ports.AddDevice(1);
+        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
         // The identification: command 2 and acknowledgement 2 bytes. The device
         // goes on sending its image after the search has closed the port, so
         // each run waits for the line to fall quiet first.

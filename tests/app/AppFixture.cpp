@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
+#include "TestFiles.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <QApplication>
 #include <QTest>
@@ -18,18 +18,7 @@ AppFixture::~AppFixture()
     devices.clear();
 }
 
-void AppFixture::WriteSettings(const std::string& text) const
-{
-    std::ofstream(SettingsPath(), std::ios::binary) << text;
-}
-
-std::string AppFixture::ReadFile(const std::string& path) const
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+void AppFixture::WriteSettings(const std::string& text) const { WriteBytes(SettingsPath(), text); }
 
 TForm1& AppFixture::StartWindow()
 {

@@ -32,7 +32,6 @@ protected:
 
     std::string SettingsPath() const { return (dir / "settings.ini").string(); }
     void WriteSettings(const std::string& text) const;
-    std::string ReadFile(const std::string& path) const;
 
     // Builds, shows and activates the window, as the program starts it.
     TForm1& StartWindow();

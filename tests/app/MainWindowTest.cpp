@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "SettingsFile.h"
+#include "TestFiles.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
 
@@ -186,12 +187,12 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
 
     window.close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
-    const std::string afterClose = ReadFile(SettingsPath());
+    const std::string afterClose = ReadBytes(SettingsPath());
 
     WriteSettings("; kept\n[Other]\nkey=value\n[Fields]\nuse_N2=2\n");
     Action("N5")->trigger();
     ASSERT_EQ(exitCodes, (std::vector<int>{0, 0}));
-    EXPECT_EQ(ReadFile(SettingsPath()), afterClose);
+    EXPECT_EQ(ReadBytes(SettingsPath()), afterClose);
     EXPECT_NE(afterClose.find("key=value"), std::string::npos);
     EXPECT_NE(afterClose.find("use_N2=1"), std::string::npos);
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <iterator>
 
 #include "CliProcess.h"
 #include "ConfigImage.h"
@@ -16,6 +15,7 @@
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin::test {
 namespace {
@@ -39,19 +39,18 @@ DeviceConfig Customised()
     return config;
 }
 
-ConfigImage ReadBytes(const fs::path& path)
+ConfigImage ReadImage(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes.size(), kImageSize) << path;
     ConfigImage image{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), kImageSize), image.begin());
     return image;
 }
 
-void WriteBytes(const fs::path& path, const ConfigImage& image)
+void WriteImage(const fs::path& path, const ConfigImage& image)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    WriteBytes(path, std::string(image.begin(), image.end()));
 }
 
 class CliDeviceTest : public ::testing::Test {
@@ -90,7 +89,7 @@ TEST_F(CliDeviceTest, ReadWritesTheDeviceImage)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kReadFine);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadBytes(dir_ / "out.bin"), image);
+    EXPECT_EQ(ReadImage(dir_ / "out.bin"), image);
 }
 
 TEST_F(CliDeviceTest, ReadWithAWrongChecksumWarnsAndWritesTheImageAsItCame)
@@ -104,7 +103,7 @@ TEST_F(CliDeviceTest, ReadWithAWrongChecksumWarnsAndWritesTheImageAsItCame)
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "Ошибка контрольной суммы\n");
-    const ConfigImage written = ReadBytes(dir_ / "out.bin");
+    const ConfigImage written = ReadImage(dir_ / "out.bin");
     EXPECT_FALSE(ImageCrcMatches(written));
     EXPECT_TRUE(std::equal(written.begin(), written.begin() + kImageCrcOffset, MakeArray(Customised()).begin()));
 }
@@ -122,7 +121,7 @@ TEST_F(CliDeviceTest, ReadIntoAFolderThatDoesNotExistNamesTheFile)
 TEST_F(CliDeviceTest, ProgramFromABinFileStoresItsImage)
 {
     const ConfigImage image = MakeArray(Customised());
-    WriteBytes(dir_ / "in.bin", image);
+    WriteImage(dir_ / "in.bin", image);
 
     const CliResult result = RunOnDevice("program", {(dir_ / "in.bin").string()});
 
@@ -169,7 +168,7 @@ TEST_F(CliDeviceTest, ProgramFromASettingsFileStoresWhatStartingWithItWouldProgr
 TEST_F(CliDeviceTest, CompareWithTheSameConfigurationIsEqual)
 {
     device_->SetImage(MakeArray(Customised()));
-    WriteBytes(dir_ / "same.bin", MakeArray(Customised()));
+    WriteImage(dir_ / "same.bin", MakeArray(Customised()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
 
@@ -184,7 +183,7 @@ TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
     sim::Faults faults;
     faults.badImageCrc = true;
     device_->SetFaults(faults);
-    WriteBytes(dir_ / "same.bin", MakeArray(Customised()));
+    WriteImage(dir_ / "same.bin", MakeArray(Customised()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
 
@@ -196,7 +195,7 @@ TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
 TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
 {
     device_->SetImage(MakeArray(Customised()));
-    WriteBytes(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
+    WriteImage(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
 
@@ -218,7 +217,7 @@ TEST_F(CliDeviceTest, CompareSaysSoWhenTheDifferenceHoldsNoField)
     image[0] |= 0xF0;  // bits 4..7 of the level byte
     PutCrc(ImageCrc(image), &image[kImageCrcOffset]);
     device_->SetImage(image);
-    WriteBytes(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
+    WriteImage(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
 
@@ -296,7 +295,7 @@ TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
     device_->SetFaults(row.faults);
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
-        WriteBytes(file, MakeArray(Customised()));
+        WriteImage(file, MakeArray(Customised()));
 
     const CliResult result = RunOnDevice(row.command, {file.string()});
 
@@ -314,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
 // Every device command names the port that it could not open.
 TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
 {
-    WriteBytes(dir_ / "in.bin", MakeArray(DefaultConfig()));
+    WriteImage(dir_ / "in.bin", MakeArray(DefaultConfig()));
     const std::string missing = (dir_ / "no-such-port").string();
     for (const char* command : {"read", "program", "compare"}) {
         const CliResult result = RunCli({command, "--port=" + missing, (dir_ / "in.bin").string()});
@@ -322,7 +321,7 @@ TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
         EXPECT_EQ(result.err, "Не удается открыть порт: " + missing + "\n") << command;
         EXPECT_EQ(result.out, "") << command;
     }
-    EXPECT_EQ(ReadBytes(dir_ / "in.bin"), MakeArray(DefaultConfig())) << "a failed read leaves the file alone";
+    EXPECT_EQ(ReadImage(dir_ / "in.bin"), MakeArray(DefaultConfig())) << "a failed read leaves the file alone";
 }
 
 TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
@@ -387,7 +386,7 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
     std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
     const CliResult withSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
-    EXPECT_EQ(ReadBytes(out), MakeArray(Customised()));
+    EXPECT_EQ(ReadImage(out), MakeArray(Customised()));
 }
 
 TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "CliProcess.h"
@@ -13,17 +12,12 @@
 #include "ConfigImage.h"
 #include "SettingsFile.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -140,7 +134,7 @@ TEST_F(CliFilesTest, EncodeThenDecodeGivesBackTheSettingsValues)
 
     const CliResult encoded = RunCli({"encode", Path("in.ini"), Path("out.bin")});
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
-    EXPECT_EQ(FileText(Path("out.bin")).size(), kImageSize);
+    EXPECT_EQ(ReadBytes(Path("out.bin")).size(), kImageSize);
     const ConfigImage image = ReadImageFile(Path("out.bin"));
     EXPECT_EQ(image, MakeArray(original));
 
@@ -170,7 +164,7 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
     LoadSettings(Path("settings.ini"), port, loaded);
     EXPECT_EQ(port, "COM7");
     EXPECT_EQ(loaded, config);
-    EXPECT_NE(FileText(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
 }
 
 // A file that cannot be read ends the command with exit status 1 and a message

@@ -14,13 +14,13 @@
 #include <iterator>
 #include <map>
 #include <numeric>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "PosixSerialPort.h"
 #include "PtyPeer.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin {
 namespace {
@@ -29,21 +29,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
+using test::OpenFdCount;
 
 long Millis(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
-
-std::size_t OpenFdCount()
-{
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The content of a lock file naming pid.
 std::string LockText(pid_t pid)
@@ -127,7 +115,7 @@ TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
         EXPECT_FALSE(port_.Open(path, kDeviceBaud));
         port_.Close();
     }
-    EXPECT_EQ(ReadText(file), "unchanged\r\n");
+    EXPECT_EQ(test::ReadBytes(file), "unchanged\r\n");
     EXPECT_EQ(fs::last_write_time(file), written);
     EXPECT_EQ(OpenFdCount(), fds);
     EXPECT_TRUE(fs::is_empty(LockDir()));
@@ -137,7 +125,7 @@ TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
 {
     const std::size_t fds = OpenFdCount();
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
-    EXPECT_EQ(ReadText(LockFile()), LockText(getpid()));
+    EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid()));
 
     port_.Close();
     EXPECT_FALSE(fs::exists(LockFile()));
@@ -188,7 +176,7 @@ TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpe
     EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud));
     sameLocks.Close();
     otherLocks.Close();
-    EXPECT_EQ(ReadText(LockFile()), LockText(getpid())) << "a refused handle must not remove the holder's lock";
+    EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid())) << "a refused handle must not remove the holder's lock";
 
     port_.Close();
     EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud));
@@ -250,9 +238,9 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    ASSERT_EQ(ReadText(LockFile()), LockText(holder)) << "the dead holder's lock is left behind";
+    ASSERT_EQ(test::ReadBytes(LockFile()), LockText(holder)) << "the dead holder's lock is left behind";
     EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
-    EXPECT_EQ(ReadText(LockFile()), LockText(getpid()));
+    EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid()));
 }
 
 // A lock file found in place before the open, by what it holds.
@@ -291,7 +279,7 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
     std::ofstream(LockFile(), std::ios::binary) << before;
 
     EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud), row.opens);
-    EXPECT_EQ(ReadText(LockFile()), row.opens ? LockText(getpid()) : before);
+    EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before);
     port_.Close();
     EXPECT_EQ(fs::exists(LockFile()), !row.opens) << "only our own lock file goes with the close";
 }

@@ -8,13 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "DeviceConfig.h"
 #include "Exchanges.h"
 #include "SimulatedPorts.h"
+#include "TestFiles.h"
 
 namespace tavrin {
 namespace {
@@ -38,8 +37,7 @@ ConfigImage EditedImage()
 
 ConfigImage FileImage(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = test::ReadBytes(path);
     ConfigImage image{};
     if (bytes.size() == image.size())
         std::copy(bytes.begin(), bytes.end(), image.begin());

@@ -34,4 +34,9 @@ std::vector<std::string> FileNames(const fs::path& folder)
     return names;
 }
 
+std::size_t OpenFdCount()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
 }  // namespace tavrin::test

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and writes and folder listings for tests on real files.
+// Whole-file reads and writes, folder listings and the count of open file
+// descriptors, for tests on real files.
 
 #include <filesystem>
 #include <string>
@@ -13,5 +14,7 @@ std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // The names in a folder, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
+// How many file descriptors this process holds open, to find leaks.
+std::size_t OpenFdCount();
 
 }  // namespace tavrin::test

@@ -14,6 +14,7 @@
 #include "PosixSerialPort.h"
 #include "SimulatedDevice.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 namespace tavrin::test {
 
@@ -69,13 +70,5 @@ private:
     TempDir dir_;
     std::map<int, std::unique_ptr<sim::SimulatedDevice>> devices_;
 };
-
-inline std::size_t OpenFdCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 }  // namespace tavrin::test
