@@ -10,10 +10,7 @@
 namespace tavrin {
 namespace {
 
-using test::FileNames;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
+using namespace test;  // the temporary folder and the file helpers
 
 // A record within the ranges the image carries, away from the defaults.
 DeviceConfig ProgrammedRecord()

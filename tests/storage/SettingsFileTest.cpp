@@ -14,10 +14,7 @@
 namespace tavrin {
 namespace {
 
-using test::FileNames;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
+using namespace test;  // the temporary folder and the file helpers
 
 // What the first exit writes with the factory defaults: both sections, all 63
 // keys in their order, in LF form here (see WithCrLf).
