@@ -218,7 +218,6 @@ void TForm1::BuildTree(QWidget* client)
         new QTreeWidgetItem(sensors, {Text(input)});
     sensors->setExpanded(false);
 
-    TreeView1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::TreeView1Change);
 }
 
@@ -320,19 +319,15 @@ void TForm1::BuildFileDialogs()
     SaveDialog1->setWindowTitle(Text(kApplicationTitle));
 }
 
+// FormShow gives the tree the focus. The tree then selects "Общие", which shows
+// the general page; this is done here rather than on the focus itself, since
+// a desktop may show the window without activating it.
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    TreeView1->setFocus();
-}
-
-// The tree selects "Общие" when it takes the focus with nothing selected,
-// which shows the general page.
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TreeView1 && event->type() == QEvent::FocusIn && TreeView1->selectedItems().isEmpty())
+    if (TreeView1->selectedItems().isEmpty())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    return QMainWindow::eventFilter(watched, event);
+    TreeView1->setFocus();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

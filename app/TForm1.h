@@ -101,7 +101,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;  // FormShow
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
