@@ -50,8 +50,8 @@ int RunCommand(const Command& command, const std::vector<std::string>& args)
     }
     if (invocation.operands.size() != command.operandCount)
         throw UsageError(invocation.operands.size() < command.operandCount ? "missing operand" : "too many operands");
-    if ((command.options & kPortOption) && !invocation.port)
-        invocation.port = DefaultPortName();
+    if (command.options & kPortOption)
+        invocation.port = invocation.port ? PortNameFromTerminal(*invocation.port) : DefaultPortName();
     return command.run(invocation);
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "Cp1251.h"
 #include "Exchanges.h"
 #include "Invocation.h"
 #include "StopSignal.h"
@@ -77,7 +78,7 @@ bool WaitUntilAnswering(SerialPort& port, const std::string& portName, bool want
 int RunProgrammingStation(SerialPort& port, const std::string& portName, const ConfigImage& image)
 {
     InstallStopHandlers();
-    std::cout << "Programming station on " << portName << ": connect a device (Ctrl-C ends)" << std::endl;
+    std::cout << "Programming station on " << Cp1251ToUtf8(portName) << ": connect a device (Ctrl-C ends)" << std::endl;
     int programmed = 0;
     int failed = 0;
     while (WaitUntilAnswering(port, portName, true)) {

@@ -50,7 +50,9 @@ std::string DefaultPortName()
     std::string portName;
     DeviceConfig unused;
     LoadSettings(SettingsPath(), portName, unused);
-    return Cp1251ToUtf8(portName);
+    return portName;
 }
+
+std::string PortNameFromTerminal(const std::string& utf8) { return Utf8ToCp1251(utf8).value_or(utf8); }
 
 }  // namespace tavrin::cli

@@ -17,7 +17,12 @@ bool IsSettingsFileName(const std::string& path);
 // the path when the file cannot be read (a .bin shorter than 128 bytes too).
 DeviceConfig LoadRecord(const std::string& path);
 
-// "Port Name" of the settings.ini beside the executable, else "COM1"; UTF-8.
+// "Port Name" of the settings.ini beside the executable, else "COM1"; in
+// Windows-1251 as the window holds it, so that it opens and is named alike.
 std::string DefaultPortName();
+
+// A --port name typed in the terminal's UTF-8, in Windows-1251 like every port
+// name of the program; a name that Windows-1251 cannot hold stays as typed.
+std::string PortNameFromTerminal(const std::string& utf8);
 
 }  // namespace tavrin::cli

@@ -389,6 +389,23 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
     EXPECT_EQ(ReadImage(out), MakeArray(Customised()));
 }
 
+// A port name with Cyrillic letters, from settings.ini (Windows-1251) or typed
+// after --port (UTF-8), is named in the terminal's UTF-8 as the window names it.
+TEST_F(CliInstallTest, ACyrillicPortNameIsNamedInTheTerminalsEncoding)
+{
+    const std::string out = (dir_ / "out.bin").string();
+    const std::string expected = "Не удается открыть порт: /nonexistent/Порт\n";
+
+    std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=/nonexistent/\xCF\xEE\xF0\xF2\n";
+    const CliResult fromSettings = RunCli({"read", out}, executable_);
+    EXPECT_EQ(fromSettings.exitCode, 1);
+    EXPECT_EQ(fromSettings.err, expected);
+
+    const CliResult typed = RunCli({"read", "--port", "/nonexistent/Порт", out}, executable_);
+    EXPECT_EQ(typed.exitCode, 1);
+    EXPECT_EQ(typed.err, expected);
+}
+
 TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
 {
     AliasToNothing(1);
