@@ -78,6 +78,7 @@ struct SimulatedDevice::Impl {
     bool AwaitOpenUnlessStopped() const;
     Wait WriteByte(uint8_t byte) const;
     void Log(const std::string& line) const;
+    void KeepImage(const ConfigImage& image) const;
     void HangUp();
 
     Options options;
@@ -102,6 +103,17 @@ void SimulatedDevice::Impl::Log(const std::string& line) const
 {
     if (options.log)
         options.log(line);
+}
+
+// A file that cannot be written (its folder gone, the disk full) costs the
+// image's survival of a restart, not the device: it goes on serving.
+void SimulatedDevice::Impl::KeepImage(const ConfigImage& image) const
+{
+    try {
+        SaveImage(options.imageFile, image);
+    } catch (const std::exception& error) {
+        Log(std::string("image not kept in its file: ") + error.what());
+    }
 }
 
 SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WaitUntil(Clock::time_point due) const
@@ -200,7 +212,7 @@ bool SimulatedDevice::Impl::TakeChunk(const uint8_t* bytes, std::size_t n, Clock
         if (!reply.served.empty())
             Log(reply.served);
         if (reply.stored && !options.imageFile.empty())
-            SaveImage(options.imageFile, stored);
+            KeepImage(stored);
 
         switch (SendReply(reply.bytes, delivered, exchangeFaults)) {
         case Wait::Due:

@@ -1,5 +1,6 @@
 // vorsa-sim: a simulated Vorsa device on a pseudo-terminal, linked where
-// Tavrin looks for its ports. Ends on Ctrl-C or SIGTERM, removing the link.
+// Tavrin looks for its ports. Ends on Ctrl-C, SIGTERM or the close of its
+// terminal window (SIGHUP), removing the link.
 
 #include <csignal>
 #include <cstdio>
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     tavrin::sim::SimulatedDevice device(options);
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
     const timespec poll{0, 100'000'000};
     while (device.Serving()) {
         const int signal = sigtimedwait(&endSignals, nullptr, &poll);
-        if (signal == SIGINT || signal == SIGTERM)
+        if (signal > 0)
             break;
     }
     device.Stop();

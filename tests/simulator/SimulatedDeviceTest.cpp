@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "DeviceConfig.h"
@@ -132,6 +134,39 @@ TEST(SimulatedDeviceTest, KeepsItsImageFileAndStartsFromIt)
     EXPECT_EQ(report.texts, std::vector<std::string>{"Данные успешно записаны!"});
 }
 
+// An image file that cannot be written is logged; the device goes on serving.
+TEST(SimulatedDeviceTest, AnImageFileThatCannotBeWrittenDoesNotStopTheDevice)
+{
+    test::SimulatedPorts ports;
+    const fs::path folder = ports.File("gone");
+    fs::create_directory(folder);
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    sim::Options options;
+    options.imageFile = (folder / "device.bin").string();
+    options.linkPath = ports.PortsDir() + "/COM1";
+    options.paced = false;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    };
+    sim::SimulatedDevice device(options);
+    device.Start();
+    fs::remove(folder);
+
+    auto port = ports.MakePort();
+    SilentReport report;
+    EXPECT_TRUE(ProgramDevice(*port, "COM1", EditedImage(), report));
+    ConfigImage image{};
+    EXPECT_TRUE(ReadDevice(*port, "COM1", image, report));
+    EXPECT_EQ(image, EditedImage());
+    EXPECT_EQ(report.texts, std::vector<std::string>{"Данные успешно записаны!"});
+    device.Stop();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                  [](const std::string& line) { return line.starts_with("image not kept in its file: "); }),
+        1);
+}
+
 TEST(SimulatedDeviceTest, LinksItsTerminalUntilStopped)
 {
     test::SimulatedPorts ports;
@@ -145,8 +180,11 @@ TEST(SimulatedDeviceTest, LinksItsTerminalUntilStopped)
     device.Stop();
 }
 
-// vorsa-sim serves under its link and removes it when told to end.
-TEST(VorsaSimTest, RemovesItsLinkOnSigterm)
+// vorsa-sim serves under its link and removes it when told to end: Ctrl-C,
+// SIGTERM, or the close of the terminal window it runs in.
+class VorsaSimTest : public ::testing::TestWithParam<int> { };
+
+TEST_P(VorsaSimTest, RemovesItsLinkWhenItEnds)
 {
     test::SimulatedPorts ports;
     const std::string link = ports.PortsDir() + "/COM1";
@@ -168,12 +206,15 @@ TEST(VorsaSimTest, RemovesItsLinkOnSigterm)
     ConfigImage read{};
     EXPECT_TRUE(ReadDevice(*port, "COM1", read, report));
 
-    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(kill(child, GetParam()), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, VorsaSimTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+    [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace tavrin
