@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -94,15 +95,22 @@ const std::vector<SettingsKey>& SettingsKeys()
     return keys;
 }
 
-// The key's value as the file holds it: texts byte for byte, integers in
-// decimal, booleans as "1" and "0".
+std::string OneLine(std::string text)
+{
+    std::ranges::replace(text, '\n', ' ');
+    return text;
+}
+
+// The key's value as the file holds it: texts byte for byte but for a line
+// feed, which would end the line early and is written as a space; integers in
+// decimal; booleans as "1" and "0".
 std::string FormatValue(FieldRef field)
 {
     return std::visit(
         [](auto* value) -> std::string {
             using T = std::remove_pointer_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::string>)
-                return *value;
+                return OneLine(*value);
             else if constexpr (std::is_same_v<T, bool>)
                 return *value ? "1" : "0";
             else

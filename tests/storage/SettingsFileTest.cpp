@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -213,6 +214,11 @@ TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn)
     LoadSettings(path, port, loaded);
     EXPECT_EQ(port, "COM1");
     EXPECT_EQ(loaded.channel(1).message, "x [Programm Settings] Port Name=EVIL");
+    // The lines that tavrin-cli prints are those of the file.
+    const std::vector<SettingsEntry> entries = FieldEntries(config);
+    const auto message = std::ranges::find(entries, "channel_1 message", &SettingsEntry::key);
+    ASSERT_NE(message, entries.end());
+    EXPECT_EQ(message->value, "x [Programm Settings] Port Name=EVIL");
 }
 
 TEST_F(SettingsFileTest, SaveKeepsTheFilePermissions)
