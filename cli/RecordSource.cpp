@@ -1,7 +1,6 @@
 #include "RecordSource.h"
 
 #include <cerrno>
-#include <fstream>
 #include <strings.h>
 
 #include "AppPaths.h"
@@ -15,12 +14,12 @@ namespace tavrin::cli {
 namespace {
 
 // Loading settings never fails, so a missing file would pass as the defaults;
-// a file named on the command line must exist and be readable.
+// a file named on the command line must exist and be a readable file. The
+// check opens it as the loader does, so a pipe cannot hold the command up.
 void RequireReadable(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-        throw FileError(path, errno);
+    if (!ReadFileIfExists(path, 0))
+        throw FileError(path, ENOENT);
 }
 
 }  // namespace

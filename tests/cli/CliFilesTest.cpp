@@ -2,6 +2,7 @@
 // usage errors and its help, through the real executable.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,10 @@ const FileFailureCase kFileFailureCases[] = {
     {"DecodeShortBin", {"decode", "@", "out.ini"}, "short.bin"},
     {"EncodeIntoMissingFolder", {"encode", "good.ini", "@"}, "no-such-folder/out.bin"},
     {"DecodeIntoMissingFolder", {"decode", "good.bin", "@"}, "no-such-folder/out.ini"},
+    // A settings file must be a file: neither a folder nor a pipe, which must not hold the command up.
+    {"ShowFolderIni", {"show", "@"}, "folder.ini"},
+    {"ShowPipeIni", {"show", "@"}, "pipe.ini"},
+    {"ShowPipeBin", {"show", "@"}, "pipe.bin"},
 };
 
 class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
@@ -198,6 +203,9 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
     std::ofstream(Path("short.bin"), std::ios::binary) << std::string(127, '\0');
     std::ofstream(Path("good.ini")) << "[Fields]\n";
     SaveConfigFile(Path("good.bin"), DefaultConfig());
+    fs::create_directory(Path("folder.ini"));
+    ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
     const std::string failing = Path(GetParam().file);
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args)
