@@ -153,6 +153,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options.log = [](const std::string& line) { std::cout << line << std::endl; };
+    // A log read through a pipe that has closed ("vorsa-sim | head") is no reason to stop serving.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The signals are taken by sigtimedwait below, on this thread; the serving thread inherits the mask.
     sigset_t endSignals;

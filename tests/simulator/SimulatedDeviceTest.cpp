@@ -181,7 +181,8 @@ TEST(SimulatedDeviceTest, LinksItsTerminalUntilStopped)
 }
 
 // vorsa-sim serves under its link and removes it when told to end: Ctrl-C,
-// SIGTERM, or the close of the terminal window it runs in.
+// SIGTERM, or the close of the terminal window it runs in. A log that can no
+// longer be written does not end it.
 class VorsaSimTest : public ::testing::TestWithParam<int> { };
 
 TEST_P(VorsaSimTest, RemovesItsLinkWhenItEnds)
@@ -192,7 +193,12 @@ TEST_P(VorsaSimTest, RemovesItsLinkWhenItEnds)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        freopen("/dev/null", "w", stdout);
+        // Its log goes into a pipe that no one reads any more, as after "vorsa-sim | head" has ended.
+        int logPipe[2];
+        if (pipe(logPipe) != 0 || dup2(logPipe[1], STDOUT_FILENO) < 0)
+            _exit(126);
+        close(logPipe[0]);
+        signal(SIGPIPE, SIG_DFL);
         execl(VORSA_SIM_PATH, VORSA_SIM_PATH, "--link", link.c_str(), "--image", image.c_str(), "--unpaced",
             static_cast<char*>(nullptr));
         _exit(127);
