@@ -321,10 +321,13 @@ void TForm1::BuildFileDialogs()
 
 // FormShow gives the tree the focus. The tree then selects "Общие", which shows
 // the general page; this is done here rather than on the focus itself, since
-// a desktop may show the window without activating it.
+// a desktop may show the window without activating it. A restore from the task
+// bar is no showing: the focus stays where the user left it.
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
     if (TreeView1->selectedItems().isEmpty())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     TreeView1->setFocus();

@@ -52,8 +52,10 @@ void TEdit::Place(const QString& text)
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // A context menu or a switch to another window leaves the focus where it was.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    // A context menu, the menu bar taken with Alt or a switch to another window
+    // leaves the focus where it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason && reason != Qt::ActiveWindowFocusReason)
         emit Exit();
 }
 

@@ -22,7 +22,7 @@ public:
     bool IsPlacing() const { return placing_; }
 
 signals:
-    // The focus moved to another control of the same window.
+    // The focus moved to another control of the same window (not to its menu bar).
     void Exit();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QMenu>
@@ -176,6 +177,51 @@ TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing)
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_TRUE(window.Frame31->isVisible());
+}
+
+// Typing "300" into the call duration stores 30 and leaves "300" shown until the edit is left.
+QLineEdit* TypeCallDuration(TForm1& window)
+{
+    QLineEdit* duration = window.Frame31->findChild<QLineEdit*>("Edit1");
+    duration->setFocus();
+    duration->selectAll();
+    QTest::keyClick(duration, Qt::Key_Delete);
+    QTest::keyClicks(duration, "300");
+    EXPECT_EQ(window.config.call_long, 30);
+    return duration;
+}
+
+TEST_F(MainWindowTest, RestoringTheMinimisedWindowLeavesTheFocusInTheEdit)
+{
+    TForm1& window = StartWindow();
+    EXPECT_EQ(QApplication::focusWidget(), window.TreeView1);
+    QLineEdit* duration = TypeCallDuration(window);
+
+    window.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 2000));
+    window.showNormal();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), duration);
+    EXPECT_EQ(duration->text(), "300");
+    EXPECT_EQ(window.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
+}
+
+TEST_F(MainWindowTest, TakingTheMenuBarWithAltIsNoExitFromTheEdit)
+{
+    TForm1& window = StartWindow();
+    QLineEdit* duration = TypeCallDuration(window);
+
+    QTest::keyClick(duration, Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), window.menuBar());
+    EXPECT_EQ(duration->text(), "300");
+    QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), duration);
+    EXPECT_EQ(duration->text(), "300");
+
+    QTest::keyClick(duration, Qt::Key_Tab);
+    EXPECT_EQ(duration->text(), "30");
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
