@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,6 +62,23 @@ public:
 
 private:
     QPushButton* button_;
+};
+
+// Hot tracking: the node under the mouse is drawn underlined in the hot-track
+// colour, which the classic style of the tree does not do by itself.
+class HotTrackDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if ((option->state & QStyle::State_MouseOver) && !(option->state & QStyle::State_Selected)) {
+            option->font.setUnderline(true);
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Link));
+        }
+    }
 };
 
 }  // namespace
@@ -201,6 +219,7 @@ void TForm1::BuildTree(QWidget* client)
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setMouseTracking(true);
     TreeView1->setAttribute(Qt::WA_Hover);
+    TreeView1->setItemDelegate(new HotTrackDelegate(TreeView1));
     // The classic style draws the connecting lines and the +/- expand boxes.
     if (QStyle* lines = QStyleFactory::create("Windows")) {
         lines->setParent(TreeView1);

@@ -104,6 +104,28 @@ TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)
     EXPECT_FALSE(window.Frame41->isVisible());
 }
 
+TEST_F(MainWindowTest, TheNodeUnderTheMouseIsHighlighted)
+{
+    TForm1& window = StartWindow();
+    QWidget* viewport = window.TreeView1->viewport();
+    const QRect sensors = window.TreeView1->visualItemRect(Node(1));
+    const QPoint away(viewport->width() / 2, viewport->height() - 5);
+    QTest::mouseMove(viewport, away);
+    QTest::qWait(50);
+    const QImage plain = viewport->grab().toImage();
+
+    QTest::mouseMove(viewport, sensors.center());
+    QTest::qWait(50);
+    const QImage hot = viewport->grab().toImage();
+    EXPECT_NE(hot.copy(sensors), plain.copy(sensors));
+    const QRect general = window.TreeView1->visualItemRect(Node(0));
+    EXPECT_EQ(hot.copy(general), plain.copy(general));
+
+    QTest::mouseMove(viewport, away);
+    QTest::qWait(50);
+    EXPECT_EQ(viewport->grab().toImage(), plain);
+}
+
 TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
 {
     WriteSettings("[Programm Settings]\nPort Name=COM4\n[Fields]\nchannel_2 message=hall\nstart_delay=9\n");
