@@ -44,6 +44,7 @@ struct AboutWindow : testing::Test {
 TEST_F(AboutWindow, IsCreatedHiddenWithItsFixedGeometry)
 {
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.objectName(), "Form2");
     EXPECT_EQ(window.windowTitle(), "О программе");
     EXPECT_EQ(window.size(), QSize(358, 185));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
