@@ -37,8 +37,11 @@ TUpDown::TUpDown(QLineEdit* associate, const Settings& settings, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(up_);
     layout->addWidget(down_);
-    connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+    // A press on an arrow gives the edit the focus, then steps at once (and again while held).
+    for (QToolButton* arrow : {up_, down_})
+        connect(arrow, &QToolButton::pressed, this, [this] { associate_->setFocus(Qt::MouseFocusReason); });
+    connect(up_, &QToolButton::pressed, this, [this] { Step(1); });
+    connect(down_, &QToolButton::pressed, this, [this] { Step(-1); });
 
     const QRect edit = associate->geometry();
     setGeometry(edit.right() + 1, edit.top(), kWidth, edit.height());

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,27 @@ TEST_F(InputPage, ArrowKeysStepEveryValueButTheAveragingTime)
         EXPECT_EQ(Edit(c.edit)->text(), c.shown) << c.edit;
         EXPECT_EQ(Shown().*c.field, c.stored) << c.edit;
     }
+}
+
+TEST_F(InputPage, PressingASpinArrowMovesTheFocusToItsEditAndSteps)
+{
+    Select(1);
+    Edit("Edit2")->setFocus(Qt::MouseFocusReason);
+    Replace("Edit2", "25");
+    ASSERT_EQ(Edit("Edit2")->text(), "25");
+
+    QToolButton* up = nullptr;
+    for (QToolButton* arrow : host.Find<TUpDown>("UpDown7")->findChildren<QToolButton*>())
+        if (arrow->arrowType() == Qt::UpArrow)
+            up = arrow;
+    ASSERT_NE(up, nullptr);
+    QTest::mousePress(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    EXPECT_EQ(Edit("Edit8")->text(), "10");
+    EXPECT_EQ(Shown().rest_time, 10);
+    QTest::mouseRelease(up, Qt::LeftButton, Qt::NoModifier, up->rect().center());
+    EXPECT_EQ(Edit("Edit8")->text(), "10");
+    EXPECT_TRUE(Edit("Edit8")->hasFocus());
+    EXPECT_EQ(Edit("Edit2")->text(), "20");
 }
 
 TEST_F(InputPage, OnlyTheRearmTimeShowsAGroupSeparator)
