@@ -1,13 +1,14 @@
 #pragma once
-// Ctrl-C (SIGINT) and SIGTERM as a request to stop at the next safe point:
-// the handler only sets a flag, and exchanges run with both signals held back
-// so that none is cut short and its port is always closed.
+// Ctrl-C and the other requests to end the program (SIGTERM on POSIX, the
+// console window's close on Windows) as a request to stop at the next safe
+// point: the handler only sets a flag, and no exchange is cut short by it, so
+// its port is always closed.
 
-#include <signal.h>
+#include <memory>
 
 namespace tavrin::cli {
 
-// Installs the flag-setting handlers for SIGINT and SIGTERM.
+// Installs the flag-setting handlers.
 void InstallStopHandlers();
 
 bool StopRequested();
@@ -16,8 +17,8 @@ bool StopRequested();
 // requested (within about 50 ms).
 bool SleepUnlessStopped(int ms);
 
-// Holds SIGINT and SIGTERM pending while it lives; they are delivered, and the
-// flag set, when it ends.
+// While it lives, a stop request waits: it takes effect, and the flag is set,
+// when the holder ends.
 class SignalsHeld {
 public:
     SignalsHeld();
@@ -26,7 +27,8 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    sigset_t saved_;
+    struct Saved;  // what the platform restores at the end
+    std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace tavrin::cli

@@ -1,16 +1,23 @@
 #pragma once
 // How a port name that the user chose or the settings file holds becomes the
-// path of a terminal device on this system.
+// name that this system's open takes.
 
+#include <optional>
 #include <string>
 
 namespace tavrin {
 
-// "COMn" (n a decimal number from 1 up, no leading zero, "com" in any case)
-// resolves to <portsDir>/COMn when that alias entry exists, even as a dangling
-// link, and otherwise to /dev/ttyS(n-1). A name holding '/' is a path used as
-// it stands; an empty name stays empty; any other name is taken under /dev
-// ("ttyUSB0" -> /dev/ttyUSB0, "COM0" -> /dev/COM0).
+// The number n of a "COMn" name (n a decimal number from 1 up, no leading
+// zero, "com" in any case); nothing for any other name.
+std::optional<int> ComPortNumber(const std::string& name);
+
+// POSIX: "COMn" resolves to <portsDir>/COMn when that alias entry exists, even
+// as a dangling link, and otherwise to /dev/ttyS(n-1). A name holding '/' is a
+// path used as it stands; an empty name stays empty; any other name is taken
+// under /dev ("ttyUSB0" -> /dev/ttyUSB0, "COM0" -> /dev/COM0).
+// Windows: "COMn" is opened in the device namespace as "\\.\COMn" (COM10 and
+// above exist only there); every other name is used as it stands. portsDir
+// plays no part.
 std::string ResolvePortName(const std::string& name, const std::string& portsDir);
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #include "StopSignal.h"
 
+#include <signal.h>
 #include <time.h>
 
 namespace tavrin::cli {
@@ -44,12 +45,17 @@ bool SleepUnlessStopped(int ms)
     return !StopRequested();
 }
 
-SignalsHeld::SignalsHeld()
+// SIGINT and SIGTERM stay pending while a holder lives.
+struct SignalsHeld::Saved {
+    sigset_t mask;
+};
+
+SignalsHeld::SignalsHeld() : saved_(std::make_unique<Saved>())
 {
     const sigset_t signals = StopSignals();
-    sigprocmask(SIG_BLOCK, &signals, &saved_);
+    sigprocmask(SIG_BLOCK, &signals, &saved_->mask);
 }
 
-SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->mask, nullptr); }
 
 }  // namespace tavrin::cli

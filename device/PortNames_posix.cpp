@@ -1,0 +1,24 @@
+#include "PortNames.h"
+
+#include <filesystem>
+
+namespace tavrin {
+
+std::string ResolvePortName(const std::string& name, const std::string& portsDir)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    std::optional<int> number = ComPortNumber(name);
+    if (!number)
+        return "/dev/" + name;
+    const std::string canonical = "COM" + std::to_string(*number);
+    if (!portsDir.empty()) {
+        std::filesystem::path alias = std::filesystem::path(portsDir) / canonical;
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(alias, error)))
+            return alias.string();
+    }
+    return "/dev/ttyS" + std::to_string(*number - 1);
+}
+
+}  // namespace tavrin
