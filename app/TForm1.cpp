@@ -22,7 +22,6 @@
 
 #include "AppPaths.h"
 #include "ConfigFile.h"
-#include "Cp1251.h"
 #include "ErrorBox.h"
 #include "Exchanges.h"
 #include "DesignFont.h"
@@ -32,6 +31,7 @@
 #include "TForm5.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
+#include "TextCodec1251.h"
 
 namespace tavrin {
 
@@ -384,7 +384,7 @@ void TForm1::ChoosePort(int number)
     UpdatePortStatus();
 }
 
-void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + QString::fromStdString(Cp1251ToUtf8(PortName))); }
+void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + FromCp1251(PortName)); }
 
 void TForm1::RunCommand(const std::function<void()>& command)
 {

@@ -24,9 +24,9 @@ constexpr std::size_t RestTime(int k) { return 116 + k; }
 constexpr std::size_t SendDelay(int k) { return 120 + k; }
 constexpr std::size_t kStartDelay = 125;
 
-constexpr std::size_t kMessageField = 15;
-constexpr std::size_t kNumberField = 9;
-constexpr std::size_t kMaxDigits = 2 * kNumberField;
+constexpr std::size_t kMessageField = kMessageLength;
+constexpr std::size_t kMaxDigits = kNumberLength + 1;  // the country digit 7 first
+constexpr std::size_t kNumberField = kMaxDigits / 2;  // two digits a byte
 
 // Channel flag bits.
 constexpr uint8_t kUseSms = 1 << 0, kUseCall = 1 << 1, kUseN1 = 1 << 2, kUseN2 = 1 << 3;

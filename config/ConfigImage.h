@@ -14,7 +14,7 @@ constexpr std::size_t kImageCrcOffset = 126;  // CRC high byte, then low byte
 using ConfigImage = std::array<uint8_t, kImageSize>;
 
 // Encodes the record, CRC included. Values are stored as their low 8 bits;
-// a message keeps its first 15 bytes, a number's digit text its first 18 digits.
+// a message keeps its first kMessageLength bytes, a number its first kNumberLength digits.
 ConfigImage MakeArray(const DeviceConfig& config);
 
 // Overwrites every field of the record from the image. The CRC is not looked

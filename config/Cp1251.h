@@ -1,17 +1,23 @@
 #pragma once
-// Conversion between the Windows-1251 bytes that the record, the image and the
-// settings file hold and the UTF-8 that terminals and this source code use.
+// Windows-1251, the single-byte code page of every text that the record, the image
+// and the settings file hold. One table serves the window and the terminal alike.
 
 #include <optional>
 #include <string>
 
 namespace tavrin {
 
-// Every Windows-1251 byte has a character, except 0x98, which becomes U+FFFD.
+// The character of a byte. 0x98 has none in the code page; as on Windows it stands
+// for the control character U+0098, so that every byte survives a trip through an edit.
+char16_t Cp1251Char(unsigned char byte);
+
+// The byte of a character; empty when the code page has none.
+std::optional<unsigned char> Cp1251Byte(char32_t character);
+
+// For the terminal: UTF-8, with 0x98 shown as U+FFFD rather than as a control character.
 std::string Cp1251ToUtf8(const std::string& cp1251);
 
-// Empty when the text holds a character that Windows-1251 has no byte for,
-// or is not valid UTF-8.
+// Empty when the text is not valid UTF-8 or holds a character without a byte.
 std::optional<std::string> Utf8ToCp1251(const std::string& utf8);
 
 }  // namespace tavrin

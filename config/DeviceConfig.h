@@ -8,6 +8,11 @@
 
 namespace tavrin {
 
+// The longest texts that the device keeps, counted in Windows-1251 characters: an SMS
+// text, and a telephone number, which the image holds behind the country digit 7.
+constexpr int kMessageLength = 15;
+constexpr int kNumberLength = 17;
+
 struct ChannelConfig {
     bool level = false;  // normal input level: true is high
     int32_t ch_time = 0;  // averaging time, ms

@@ -15,7 +15,6 @@ using namespace page_parts;
 
 namespace {
 
-constexpr int kNumberLength = 17;
 constexpr TUpDown::Settings kSeconds{0, 255, 1, true, true};
 
 // The edit of the spin fields sits at this left inside its group box.

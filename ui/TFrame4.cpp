@@ -16,7 +16,6 @@ using namespace page_parts;
 
 namespace {
 
-constexpr int kMessageLength = 15;
 const QString kHigh = QStringLiteral("Высокий");
 const QString kLow = QStringLiteral("Низкий");
 
