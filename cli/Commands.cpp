@@ -48,12 +48,7 @@ void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileIma
     DeviceConfig file;
     ReadArray(deviceImage, device);
     ReadArray(fileImage, file);
-    const std::vector<FieldDifference> differences = DifferingFields(device, file);
-    for (const FieldDifference& difference : differences)
-        std::cout << difference.key << ": device \"" << difference.deviceValue << "\", file \"" << difference.fileValue
-                  << "\"\n";
-    if (differences.empty())
-        std::cout << "(no field differs: the images differ only in bits or filler bytes that hold no field)\n";
+    WriteDifferences(device, file, std::cout);
 }
 
 int Compare(const Invocation& invocation)

@@ -2,9 +2,33 @@
 
 #include "Cp1251.h"
 #include "JsonWriter.h"
+#include "RecordFields.h"
 #include "SettingsFile.h"
 
 namespace tavrin::cli {
+namespace {
+
+// The members of one JSON object, named after the fields of one record.
+template <class Record, std::size_t N>
+void WriteMembers(const std::array<FieldDescription<Record>, N>& fields, const Record& record, JsonWriter& json)
+{
+    for (const FieldDescription<Record>& field : fields) {
+        json.Key(field.name);
+        std::visit(
+            [&json](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    json.String(Cp1251ToUtf8(value));
+                else if constexpr (std::is_same_v<T, bool>)
+                    json.Bool(value);
+                else
+                    json.Number(value);
+            },
+            field.Get(record));
+    }
+}
+
+}  // namespace
 
 void WriteSettingsLines(const DeviceConfig& config, std::ostream& out)
 {
@@ -15,64 +39,27 @@ void WriteSettingsLines(const DeviceConfig& config, std::ostream& out)
 void WriteRecordJson(const DeviceConfig& config, std::ostream& out)
 {
     JsonWriter json(out);
-    const auto text = [&json](const char* key, const std::string& cp1251) {
-        json.Key(key);
-        json.String(Cp1251ToUtf8(cp1251));
-    };
-    const auto flag = [&json](const char* key, bool value) {
-        json.Key(key);
-        json.Bool(value);
-    };
-    const auto number = [&json](const char* key, int32_t value) {
-        json.Key(key);
-        json.Number(value);
-    };
-
     json.BeginObject();
-    text("N_1", config.N_1);
-    flag("use_N1", config.use_N1);
-    text("N_2", config.N_2);
-    flag("use_N2", config.use_N2);
-    text("N_3", config.N_3);
-    flag("use_N3", config.use_N3);
-    number("call_long", config.call_long);
-    number("start_delay", config.start_delay);
-    flag("allowed_numbers", config.allowed_numbers);
-    flag("start_init", config.start_init);
+    WriteMembers(kGeneralFields, config, json);
     json.Key("channels");
     json.BeginArray();
     for (const ChannelConfig& channel : config.channels) {
         json.BeginObject();
-        flag("level", channel.level);
-        number("ch_time", channel.ch_time);
-        number("send_delay", channel.send_delay);
-        number("rest_time", channel.rest_time);
-        flag("use_call", channel.use_call);
-        flag("use_sms", channel.use_sms);
-        text("message", channel.message);
-        flag("use_n1", channel.use_n1);
-        number("del_n1", channel.del_n1);
-        number("long_n1", channel.long_n1);
-        flag("use_n2", channel.use_n2);
-        number("del_n2", channel.del_n2);
-        number("long_n2", channel.long_n2);
+        WriteMembers(kChannelFields, channel, json);
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
 }
 
-std::vector<FieldDifference> DifferingFields(const DeviceConfig& device, const DeviceConfig& file)
+void WriteDifferences(const DeviceConfig& device, const DeviceConfig& file, std::ostream& out)
 {
-    const std::vector<SettingsEntry> deviceEntries = FieldEntries(device);
-    const std::vector<SettingsEntry> fileEntries = FieldEntries(file);
-    std::vector<FieldDifference> differences;
-    for (std::size_t i = 0; i < deviceEntries.size() && i < fileEntries.size(); ++i) {
-        if (deviceEntries[i].value != fileEntries[i].value)
-            differences.push_back(
-                {deviceEntries[i].key, Cp1251ToUtf8(deviceEntries[i].value), Cp1251ToUtf8(fileEntries[i].value)});
-    }
-    return differences;
+    const std::vector<FieldDifference> differences = DifferingFields(device, file);
+    for (const FieldDifference& difference : differences)
+        out << difference.field->Key() << ": device \"" << Cp1251ToUtf8(SettingsValue(difference.first))
+            << "\", file \"" << Cp1251ToUtf8(SettingsValue(difference.second)) << "\"\n";
+    if (differences.empty())
+        out << "(no field differs: the images differ only in bits or filler bytes that hold no field)\n";
 }
 
 }  // namespace tavrin::cli

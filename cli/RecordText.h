@@ -3,8 +3,6 @@
 // which two records differ. Texts come out in UTF-8.
 
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "DeviceConfig.h"
 
@@ -17,13 +15,8 @@ void WriteSettingsLines(const DeviceConfig& config, std::ostream& out);
 // One JSON object named after the record's fields, channels as an array.
 void WriteRecordJson(const DeviceConfig& config, std::ostream& out);
 
-struct FieldDifference {
-    std::string key;  // the settings key, e.g. "channel_2 ch_time"
-    std::string deviceValue;  // as settings.ini would hold it
-    std::string fileValue;
-};
-
-// The settings keys whose values differ between the two records, in file order.
-std::vector<FieldDifference> DifferingFields(const DeviceConfig& device, const DeviceConfig& file);
+// One line per field that differs, `key: device "value", file "value"`, with the
+// values as settings.ini would hold them; a line saying so when none differs.
+void WriteDifferences(const DeviceConfig& device, const DeviceConfig& file, std::ostream& out);
 
 }  // namespace tavrin::cli

@@ -1,11 +1,12 @@
 #pragma once
-// settings.ini: the port name in "Programm Settings" and the 62 record keys in
-// "Fields", in one table that loading and saving both walk.
+// settings.ini: the port name in "Programm Settings" and the record's 62 fields in
+// "Fields", walked by loading and saving in the order of RecordFields().
 
 #include <string>
 #include <vector>
 
 #include "DeviceConfig.h"
+#include "RecordFields.h"
 
 namespace tavrin {
 
@@ -22,6 +23,11 @@ struct SettingsEntry {
     std::string key;  // as in the file, e.g. "channel_2 ch_time"
     std::string value;  // as written to the file (Windows-1251 bytes)
 };
+
+// A field's value as the file holds it: texts byte for byte but for a line feed,
+// which would end the line early and is written as a space; integers in decimal;
+// booleans as "1" and "0".
+std::string SettingsValue(const FieldValue& value);
 
 // The 62 "Fields" keys with the values that saving would write, in file order.
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config);

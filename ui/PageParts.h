@@ -2,6 +2,7 @@
 // Building blocks that the settings pages place at fixed pixel positions: the font,
 // group boxes, labels, edits with their spin buttons and check boxes.
 
+#include "RecordFields.h"
 #include "TUpDown.h"
 
 #include <QString>
@@ -25,6 +26,12 @@ QFont PageFont();
 
 // A group box spanning the page's 337 pixels at the given top; an empty title draws no caption.
 QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height);
+
+// The page's text beside a field's control, as the record's field description gives it.
+template <class Type, class Record> QString LabelOf(Type Record::*member)
+{
+    return QString::fromUtf8(FieldLabel(member));
+}
 
 // A label sized to its text, its top-left corner at (x, y).
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y);

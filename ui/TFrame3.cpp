@@ -62,32 +62,31 @@ TFrame3::TFrame3(DeviceConfig& config, QWidget* parent) : QFrame(parent), config
 void TFrame3::BuildControls()
 {
     QGroupBox* startGroup = AddGroup(this, QString(), 8, 41);
-    AddLabel(startGroup, QStringLiteral("Время неактивного состояния  при включении, с:"), 8, 14);
+    AddLabel(startGroup, LabelOf(&DeviceConfig::start_delay), 8, 14);
     Edit2 = AddEdit(startGroup, "Edit2", kValueLeft, 10, kValueWidth, QStringLiteral("0"));
     UpDown2 = AddUpDown(Edit2, "UpDown2", kSeconds);
 
     QGroupBox* phoneGroup = AddGroup(this, QStringLiteral("Телефон"), 56, 201);
-    CheckBox1 = AddCheckBox(phoneGroup, "CheckBox1", QStringLiteral("Инициализация при включении"), 8, 18);
+    CheckBox1 = AddCheckBox(phoneGroup, "CheckBox1", LabelOf(&DeviceConfig::start_init), 8, 18);
     AddLabel(phoneGroup, QStringLiteral("Разрешенные номера (отметить исп. для дозвона и получ. SMS):"), 8, 40);
     // The rows run against the field numbers: row "1" holds number 3.
-    const NumberRow row1 = AddNumberRow(phoneGroup, QStringLiteral("1"), "nmb3", "CheckBox6", 58);
+    const NumberRow row1 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_3), "nmb3", "CheckBox6", 58);
     AddSeparator(phoneGroup, 85);
-    const NumberRow row2 = AddNumberRow(phoneGroup, QStringLiteral("2"), "nmb2", "CheckBox5", 92);
+    const NumberRow row2 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_2), "nmb2", "CheckBox5", 92);
     AddSeparator(phoneGroup, 119);
-    const NumberRow row3 = AddNumberRow(phoneGroup, QStringLiteral("3"), "nmb1", "CheckBox4", 126);
+    const NumberRow row3 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_1), "nmb1", "CheckBox4", 126);
     nmb3 = row1.edit;
     CheckBox6 = row1.check;
     nmb2 = row2.edit;
     CheckBox5 = row2.check;
     nmb1 = row3.edit;
     CheckBox4 = row3.check;
-    AddLabel(phoneGroup, QStringLiteral("Длительность вызова(с): "), 8, 168);
+    AddLabel(phoneGroup, LabelOf(&DeviceConfig::call_long), 8, 168);
     Edit1 = AddEdit(phoneGroup, "Edit1", kValueLeft, 164, kValueWidth, QStringLiteral("0"));
     UpDown1 = AddUpDown(Edit1, "UpDown1", kSeconds);
 
     QGroupBox* controlGroup = AddGroup(this, QString(), 264, 31);
-    CheckBox3 =
-        AddCheckBox(controlGroup, "CheckBox3", QStringLiteral("Управление только с разрешенных телефонов"), 8, 8);
+    CheckBox3 = AddCheckBox(controlGroup, "CheckBox3", LabelOf(&DeviceConfig::allowed_numbers), 8, 8);
     CheckBox3->setChecked(true);
 }
 

@@ -52,7 +52,7 @@ TFrame4::TFrame4(DeviceConfig& config, const int& currentChannel, QWidget* paren
 void TFrame4::BuildControls()
 {
     QGroupBox* sensorGroup = AddGroup(this, QString(), 0, 121);
-    AddLabel(sensorGroup, QStringLiteral("Уровень на входе (норма):"), 8, 16);
+    AddLabel(sensorGroup, LabelOf(&ChannelConfig::level), 8, 16);
     ComboBox1 = new QComboBox(sensorGroup);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -62,35 +62,35 @@ void TFrame4::BuildControls()
     ComboBox1->addItems({kHigh, kLow});
     ComboBox1->setGeometry(kValueLeft, 12, kValueWidth + 16, kEditHeight);
     ComboBox1->setCurrentIndex(0);
-    UpDown1 = AddSpinRow(sensorGroup, QStringLiteral("Время усреднения состояния датчика, мс:"), "Edit2", "UpDown1", 38,
-        QStringLiteral("10"), kAveraging, Edit2);
-    UpDown2 = AddSpinRow(sensorGroup, QStringLiteral("Задержка перед дозвоном и отпр. SMS, с:"), "Edit3", "UpDown2", 64,
-        QStringLiteral("0"), kSeconds, Edit3);
-    UpDown7 = AddSpinRow(sensorGroup, QStringLiteral("Восстановление наблюдения после, с:"), "Edit8", "UpDown7", 90,
-        QStringLiteral("0"), kRearm, Edit8);
+    UpDown1 = AddSpinRow(
+        sensorGroup, LabelOf(&ChannelConfig::ch_time), "Edit2", "UpDown1", 38, QStringLiteral("10"), kAveraging, Edit2);
+    UpDown2 = AddSpinRow(
+        sensorGroup, LabelOf(&ChannelConfig::send_delay), "Edit3", "UpDown2", 64, QStringLiteral("0"), kSeconds, Edit3);
+    UpDown7 = AddSpinRow(
+        sensorGroup, LabelOf(&ChannelConfig::rest_time), "Edit8", "UpDown7", 90, QStringLiteral("0"), kRearm, Edit8);
 
     QGroupBox* alarmGroup = AddGroup(this, QString(), 128, 33);
-    CheckBox3 = AddCheckBox(alarmGroup, "CheckBox3", QStringLiteral("Использовать дозвон"), 8, 9);
-    CheckBox4 = AddCheckBox(alarmGroup, "CheckBox4", QStringLiteral("Отправлять SMS"), 184, 9);
+    CheckBox3 = AddCheckBox(alarmGroup, "CheckBox3", LabelOf(&ChannelConfig::use_call), 8, 9);
+    CheckBox4 = AddCheckBox(alarmGroup, "CheckBox4", LabelOf(&ChannelConfig::use_sms), 184, 9);
 
     QGroupBox* messageGroup = AddGroup(this, QString(), 168, 46);
-    AddLabel(messageGroup, QStringLiteral("Текст сообщения (не более 15 символов): "), 8, 18);
+    AddLabel(messageGroup, LabelOf(&ChannelConfig::message), 8, 18);
     Edit1 = AddEdit(messageGroup, "Edit1", 224, 14, 105, QString());
     Edit1->LimitTypedText(kMessageLength);
 
     QGroupBox* out1Group = AddGroup(this, QStringLiteral("OUT 1"), 224, 89);
-    CheckBox1 = AddCheckBox(out1Group, "CheckBox1", QStringLiteral("Использовать сигнал 1"), 8, 16);
-    UpDown3 = AddSpinRow(out1Group, QStringLiteral("Задержка перед включением сигнала 1, с:"), "Edit4", "UpDown3", 36,
-        QStringLiteral("0"), kSeconds, Edit4);
-    UpDown4 = AddSpinRow(out1Group, QStringLiteral("Длительность сигнала 1, с:"), "Edit5", "UpDown4", 60,
-        QStringLiteral("0"), kSeconds, Edit5);
+    CheckBox1 = AddCheckBox(out1Group, "CheckBox1", LabelOf(&ChannelConfig::use_n1), 8, 16);
+    UpDown3 = AddSpinRow(
+        out1Group, LabelOf(&ChannelConfig::del_n1), "Edit4", "UpDown3", 36, QStringLiteral("0"), kSeconds, Edit4);
+    UpDown4 = AddSpinRow(
+        out1Group, LabelOf(&ChannelConfig::long_n1), "Edit5", "UpDown4", 60, QStringLiteral("0"), kSeconds, Edit5);
 
     QGroupBox* out2Group = AddGroup(this, QStringLiteral("OUT 2"), 320, 89);
-    CheckBox2 = AddCheckBox(out2Group, "CheckBox2", QStringLiteral("Использовать сигнал 2"), 8, 16);
-    UpDown5 = AddSpinRow(out2Group, QStringLiteral("Задержка перед включением сигнала 2, с:"), "Edit6", "UpDown5", 36,
-        QStringLiteral("0"), kSeconds, Edit6);
-    UpDown6 = AddSpinRow(out2Group, QStringLiteral("Длительность сигнала 2, с:"), "Edit7", "UpDown6", 60,
-        QStringLiteral("0"), kSeconds, Edit7);
+    CheckBox2 = AddCheckBox(out2Group, "CheckBox2", LabelOf(&ChannelConfig::use_n2), 8, 16);
+    UpDown5 = AddSpinRow(
+        out2Group, LabelOf(&ChannelConfig::del_n2), "Edit6", "UpDown5", 36, QStringLiteral("0"), kSeconds, Edit6);
+    UpDown6 = AddSpinRow(
+        out2Group, LabelOf(&ChannelConfig::long_n2), "Edit7", "UpDown6", 60, QStringLiteral("0"), kSeconds, Edit7);
 
     // As in the page's form: the outputs' values start disabled, the message edit enabled.
     Out1EnableChain();

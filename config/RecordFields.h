@@ -1,0 +1,97 @@
+#pragma once
+// The one description of the record's fields: name, settings key, page and label, in
+// the order in which settings.ini, the terminal and a comparison list them. A new
+// field is declared in DeviceConfig.h and described once here; its default comes
+// from SetDefaults.
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "DeviceConfig.h"
+
+namespace tavrin {
+
+// One field's value; the alternative held is the field's kind.
+using FieldValue = std::variant<std::string, int32_t, bool>;
+
+// A field of Record: DeviceConfig for the general page, ChannelConfig for an input's page.
+template <class Record> struct FieldDescription {
+    const char* name;  // as in the record: "call_long"
+    const char* key;  // in settings.ini; in an input's field "%d" stands for the input's number
+    const char* label;  // the page's text beside the field's control (UTF-8)
+    std::variant<std::string Record::*, int32_t Record::*, bool Record::*> member;
+
+    FieldValue Get(const Record& record) const
+    {
+        return std::visit([&record](auto field) { return FieldValue(record.*field); }, member);
+    }
+
+    // The value must be of the field's kind.
+    void Set(Record& record, const FieldValue& value) const
+    {
+        std::visit(
+            [&](auto field) {
+                using Type = std::remove_reference_t<decltype(record.*field)>;
+                record.*field = std::get<Type>(value);
+            },
+            member);
+    }
+};
+
+using GeneralField = FieldDescription<DeviceConfig>;
+using ChannelField = FieldDescription<ChannelConfig>;
+
+// The general page's fields, in the record's order.
+extern const std::array<GeneralField, 10> kGeneralFields;
+// The fields of one input's page, in the record's order.
+extern const std::array<ChannelField, 13> kChannelFields;
+
+// The label of the field that member names, as the pages show it.
+template <class Record, std::size_t N, class Type>
+const char* FieldLabel(const std::array<FieldDescription<Record>, N>& fields, Type Record::*member)
+{
+    for (const FieldDescription<Record>& field : fields)
+        if (const auto* described = std::get_if<Type Record::*>(&field.member); described && *described == member)
+            return field.label;
+    throw std::invalid_argument("a field without a description");
+}
+template <class Type> const char* FieldLabel(Type DeviceConfig::*member) { return FieldLabel(kGeneralFields, member); }
+template <class Type> const char* FieldLabel(Type ChannelConfig::*member) { return FieldLabel(kChannelFields, member); }
+
+// One field of a whole record: a general field, or a field of input 1..4.
+class RecordField {
+public:
+    RecordField(const GeneralField& field);
+    RecordField(const ChannelField& field, int channel);
+
+    const char* Name() const;
+    const std::string& Key() const { return key_; }  // e.g. "channel_2 ch_time"
+    const char* Label() const;
+    int Channel() const { return channel_; }  // 0 for the general page, else the input's page
+
+    FieldValue Get(const DeviceConfig& config) const;
+    void Set(DeviceConfig& config, const FieldValue& value) const;
+
+private:
+    std::variant<const GeneralField*, const ChannelField*> field_;
+    int channel_;
+    std::string key_;
+};
+
+// The record's 62 fields: the general ones, then those of input 1, ..., input 4.
+const std::vector<RecordField>& RecordFields();
+
+struct FieldDifference {
+    const RecordField* field;
+    FieldValue first;
+    FieldValue second;
+};
+
+// The fields whose values differ between the two records, in the order of RecordFields.
+std::vector<FieldDifference> DifferingFields(const DeviceConfig& first, const DeviceConfig& second);
+
+}  // namespace tavrin
