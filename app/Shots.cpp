@@ -76,14 +76,15 @@ int main(int argc, char* argv[])
     form1.Start();
     form1.activateWindow();
     Settle();
-    if (form1.TreeView1->selectedItems().isEmpty())
-        form1.TreeView1->setCurrentItem(form1.TreeView1->topLevelItem(0));
+    auto* tree = form1.findChild<QTreeWidget*>("TreeView1");
+    if (tree->selectedItems().isEmpty())
+        tree->setCurrentItem(tree->topLevelItem(0));
     Settle();
     bool ok = Save(&form1, folder, "main-general");
 
-    QTreeWidgetItem* sensors = form1.TreeView1->topLevelItem(1);
+    QTreeWidgetItem* sensors = tree->topLevelItem(1);
     sensors->setExpanded(true);
-    form1.TreeView1->setCurrentItem(sensors->child(0));
+    tree->setCurrentItem(sensors->child(0));
     Settle();
     ok &= Save(&form1, folder, "main-input");
 
@@ -96,19 +97,21 @@ int main(int argc, char* argv[])
         menu->hide();
     }
 
-    form1.Form2->show();
+    auto* about = form1.findChild<QWidget*>("Form2");
+    about->show();
     Settle();
-    ok &= Save(form1.Form2, folder, "about");
-    form1.Form2->hide();
+    ok &= Save(about, folder, "about");
+    about->hide();
 
-    form1.Form5->show();
+    auto* search = form1.findChild<tavrin::TForm5*>("Form5");
+    search->show();
     QElapsedTimer timer;
     timer.start();
-    while (!form1.Form5->Log().endsWith(">>OK") && timer.elapsed() < 10000)
+    while (!search->Log().endsWith(">>OK") && timer.elapsed() < 10000)
         Settle(20);
     Settle();
-    ok &= Save(form1.Form5, folder, "search");
-    form1.Form5->hide();
+    ok &= Save(search, folder, "search");
+    search->hide();
 
     auto box =
         tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"), &form1);

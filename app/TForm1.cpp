@@ -115,7 +115,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     Frame31->setObjectName("Frame31");
     Frame31->move(136, 32);
     Frame31->hide();
-    Frame41 = new TFrame4(config, CurrentChannel, client);
+    Frame41 = new TFrame4(config, client);
     Frame41->setObjectName("Frame41");
     Frame41->move(136, 32);
     Frame41->hide();
@@ -371,7 +371,7 @@ void TForm1::TreeView1Change()
     } else if (index >= 2 && index <= 5) {
         Frame31->hide();
         CurrentChannel = index - 1;
-        Frame41->Load();
+        Frame41->Load(CurrentChannel);
         Frame41->show();
     }
 }

@@ -31,6 +31,10 @@ class TFrame4;
 class TForm2;
 class TForm5;
 
+namespace test {
+class AppFixture;
+}
+
 // Where the window keeps its state outside the program, and how the program
 // ends. The program uses the defaults; tests pass a folder of their own and
 // an end that returns.
@@ -72,13 +76,21 @@ public:
     void COM41Click() { ChoosePort(4); }
     void ChoosePort(int number);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void showEvent(QShowEvent* event) override;  // FormShow
+
+private:
     // Thin wrappers over the core, working on this window's record and port.
     ConfigImage MakeArray() const;
     void ReadArray(const ConfigImage& image);
     bool ReadDevice(ConfigImage& image);
 
+    // The tests look at the state from their fixture; widgets they find by object name.
+    friend class test::AppFixture;
+
     DeviceConfig config;
-    int CurrentChannel = 0;
+    int CurrentChannel = 0;  // the input that the input page shows, set by TreeView1Change
     std::unique_ptr<SerialPort> PortHandle;
     std::string PortName;  // Windows-1251 bytes
 
@@ -98,11 +110,6 @@ public:
     TForm5* Form5 = nullptr;
     QAction* COMItems[4];
 
-protected:
-    void closeEvent(QCloseEvent* event) override;  // FormClose
-    void showEvent(QShowEvent* event) override;  // FormShow
-
-private:
     void FormCreate();
     void BuildToolBar(QWidget* client);
     void BuildCommandButtons(QWidget* client);

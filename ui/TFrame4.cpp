@@ -40,8 +40,7 @@ TUpDown* AddSpinRow(QWidget* group, const QString& label, const char* editName, 
 
 }  // namespace
 
-TFrame4::TFrame4(DeviceConfig& config, const int& currentChannel, QWidget* parent)
-    : QFrame(parent), config_(config), currentChannel_(currentChannel)
+TFrame4::TFrame4(DeviceConfig& config, QWidget* parent) : QFrame(parent), config_(config)
 {
     setFont(PageFont());
     setFixedSize(341, 415);
@@ -133,12 +132,14 @@ void TFrame4::ConnectHandlers()
         connect(box, &QCheckBox::toggled, this, handler);
 }
 
-ChannelConfig& TFrame4::Selected() { return config_.channel(currentChannel_); }
+ChannelConfig& TFrame4::Selected() { return config_.channel(channel_); }
 
 void TFrame4::SetLevelText(const QString& text) { ComboBox1->setCurrentIndex(ComboBox1->findText(text)); }
 
-void TFrame4::Load()
+void TFrame4::Load(int input)
 {
+    // Set before any control, so that the events raised below store into this input.
+    channel_ = input;
     const ChannelConfig& channel = Selected();
     SetLevelText(channel.level ? kHigh : kLow);
     // A spin button takes the low 16 bits of the field.

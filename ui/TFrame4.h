@@ -1,7 +1,6 @@
 #pragma once
 // The input settings page: one page serves the four inputs. Every handler writes into
-// the input numbered currentChannel (set by the main window before each loading); the
-// page holds no data of its own.
+// the input that the page was last loaded for; the page holds no data of its own.
 
 #include <QFrame>
 
@@ -18,11 +17,12 @@ class TUpDown;
 class TFrame4 : public QFrame {
     Q_OBJECT
 public:
-    TFrame4(DeviceConfig& config, const int& currentChannel, QWidget* parent = nullptr);
+    TFrame4(DeviceConfig& config, QWidget* parent = nullptr);
 
-    // Sets the controls from input currentChannel; each control that changes raises its
-    // own handler, which writes into that same input. Visibility is left to the caller.
-    void Load();
+    // Sets the controls from the input numbered 1..4, which the handlers write into from
+    // now on; each control that changes raises its own handler, which writes the same
+    // value back. Visibility is left to the caller.
+    void Load(int input);
 
 private:
     void ComboBox1Change();
@@ -54,7 +54,7 @@ private:
     void ConnectHandlers();
 
     DeviceConfig& config_;
-    const int& currentChannel_;
+    int channel_ = 0;  // none before the first loading
     QComboBox* ComboBox1;
     TEdit* Edit2;
     TUpDown* UpDown1;

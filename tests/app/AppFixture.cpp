@@ -27,7 +27,7 @@ TForm1& AppFixture::StartWindow()
     form->Start();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->TreeView1->selectedItems().isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTreeWidget>("TreeView1")->selectedItems().isEmpty(); }, 2000));
     return *form;
 }
 
@@ -50,8 +50,8 @@ void AppFixture::MissingPort(int port) const
 
 QTreeWidgetItem* AppFixture::Node(int absoluteIndex) const
 {
-    QTreeWidgetItem* sensors = form->TreeView1->topLevelItem(1);
-    return absoluteIndex < 2 ? form->TreeView1->topLevelItem(absoluteIndex) : sensors->child(absoluteIndex - 2);
+    auto* tree = Find<QTreeWidget>("TreeView1");
+    return absoluteIndex < 2 ? tree->topLevelItem(absoluteIndex) : tree->topLevelItem(1)->child(absoluteIndex - 2);
 }
 
 void AppFixture::ClickNode(int absoluteIndex)
@@ -59,7 +59,8 @@ void AppFixture::ClickNode(int absoluteIndex)
     QTreeWidgetItem* node = Node(absoluteIndex);
     if (node->parent())
         node->parent()->setExpanded(true);
-    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, form->TreeView1->visualItemRect(node).center());
+    auto* tree = Find<QTreeWidget>("TreeView1");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
 void AppFixture::AnswerFileDialog(const QString& path)
@@ -79,6 +80,8 @@ QAction* AppFixture::Action(const char* name) const
     return action;
 }
 
+QAction* AppFixture::PortItem(int number) const { return Action(("COM" + std::to_string(number) + "1").c_str()); }
+
 QLineEdit* AppFixture::Edit(QWidget* page, const char* name) const
 {
     auto* edit = page->findChild<QLineEdit*>(name);
@@ -92,7 +95,7 @@ void AppFixture::Type(QLineEdit* edit, const QString& text) const
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
-    form->TreeView1->setFocus();
+    Find<QTreeWidget>("TreeView1")->setFocus();
 }
 
 DeviceConfig DistinctConfig()

@@ -11,7 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "ModalWatcher.h"
 #include "SimulatedDevice.h"
@@ -48,10 +54,24 @@ protected:
     // Answers each file dialog from now on by entering this name and accepting.
     void AnswerFileDialog(const QString& path);
 
+    // A widget of the window by its object name.
+    template <class Widget = QWidget> Widget* Find(const char* name) const
+    {
+        auto* widget = form->findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
     QAction* Action(const char* name) const;
+    // The port menu's item for COMn.
+    QAction* PortItem(int number) const;
     QLineEdit* Edit(QWidget* page, const char* name) const;
     // Replaces an edit's text by typing, then moves the focus on.
     void Type(QLineEdit* edit, const QString& text) const;
+
+    // The window's own state, which it shows to its tests alone.
+    DeviceConfig& Config() const { return form->config; }
+    const std::string& PortName() const { return form->PortName; }
+    int CurrentChannel() const { return form->CurrentChannel; }
 
     TempDir dir;
     std::vector<int> exitCodes;

@@ -23,7 +23,7 @@ namespace {
 struct CommandCase {
     const char* name;
     const char* action;
-    QPushButton* TForm1::*button;
+    const char* button;  // its object name
     bool fromButton;
 };
 
@@ -35,12 +35,13 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
 {
     const CommandCase& command = GetParam();
     MissingPort(1);
-    TForm1& window = StartWindow();
-    QPushButton* button = window.*command.button;
-    const DeviceConfig before = window.config;
+    StartWindow();
+    QPushButton* button = Find<QPushButton>(command.button);
+    const DeviceConfig before = Config();
     std::vector<Qt::CursorShape> cursorsDuring;
     watcher.onBox = [&](QMessageBox*) {
-        for (QPushButton* b : {window.BitBtn1, window.BitBtn2, window.BitBtn3})
+        for (QPushButton* b :
+            {Find<QPushButton>("BitBtn1"), Find<QPushButton>("BitBtn2"), Find<QPushButton>("BitBtn3")})
             cursorsDuring.push_back(b->testAttribute(Qt::WA_SetCursor) ? b->cursor().shape() : Qt::ArrowCursor);
     };
 
@@ -54,22 +55,22 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
     std::vector<Qt::CursorShape> expected(3, Qt::ArrowCursor);
-    const QPushButton* buttons[] = {window.BitBtn1, window.BitBtn2, window.BitBtn3};
+    const QPushButton* buttons[] = {
+        Find<QPushButton>("BitBtn1"), Find<QPushButton>("BitBtn2"), Find<QPushButton>("BitBtn3")};
     for (int i = 0; i < 3; ++i)
         if (buttons[i] == button)
             expected[i] = Qt::WaitCursor;
     EXPECT_EQ(cursorsDuring, expected);
     EXPECT_FALSE(button->testAttribute(Qt::WA_SetCursor));
-    EXPECT_EQ(window.config, before);
+    EXPECT_EQ(Config(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
-    ::testing::Values(CommandCase{"ReadFromButton", "N12", &TForm1::BitBtn1, true},
-        CommandCase{"ReadFromMenu", "N12", &TForm1::BitBtn1, false},
-        CommandCase{"ProgramFromButton", "N13", &TForm1::BitBtn2, true},
-        CommandCase{"ProgramFromMenu", "N13", &TForm1::BitBtn2, false},
-        CommandCase{"CompareFromButton", "N8", &TForm1::BitBtn3, true},
-        CommandCase{"CompareFromMenu", "N8", &TForm1::BitBtn3, false}),
+    ::testing::Values(CommandCase{"ReadFromButton", "N12", "BitBtn1", true},
+        CommandCase{"ReadFromMenu", "N12", "BitBtn1", false}, CommandCase{"ProgramFromButton", "N13", "BitBtn2", true},
+        CommandCase{"ProgramFromMenu", "N13", "BitBtn2", false},
+        CommandCase{"CompareFromButton", "N8", "BitBtn3", true},
+        CommandCase{"CompareFromMenu", "N8", "BitBtn3", false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 using CommandsTest = AppFixture;
@@ -78,20 +79,20 @@ TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen)
 {
     const DeviceConfig onDevice = DistinctConfig();
     AddDevice(1, MakeArray(onDevice));
-    TForm1& window = StartWindow();
+    StartWindow();
     ClickNode(3);
     ClickNode(1);
-    ASSERT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+    ASSERT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 2");
 
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
-    EXPECT_EQ(window.config.channel(2).message, "zone 2");
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+    EXPECT_EQ(Config().channel(2).message, "zone 2");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 2");
 
     ClickNode(5);
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 4");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 4");
     ClickNode(0);
-    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
 }
 
 TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
@@ -99,11 +100,11 @@ TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
     sim::Faults faults;
     faults.badImageCrc = true;
     AddDevice(1, MakeArray(DistinctConfig()), faults);
-    TForm1& window = StartWindow();
+    StartWindow();
     Action("N12")->trigger();
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Ошибка контрольной суммы"));
-    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
 }
 
 TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
@@ -111,36 +112,36 @@ TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
     const std::string path = (dir / "short.bin").string();
     std::ofstream(path, std::ios::binary) << std::string(127, '\x01');
     TForm1& window = StartWindow();
-    const DeviceConfig before = window.config;
+    const DeviceConfig before = Config();
     AnswerFileDialog(QString::fromStdString(path));
 
-    QTest::mouseClick(window.ToolButton1, Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("ToolButton1"), Qt::LeftButton);
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(watcher.boxes[0].text.contains("short.bin")) << watcher.boxes[0].text.toStdString();
-    EXPECT_EQ(window.config, before);
-    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "800");
+    EXPECT_EQ(Config(), before);
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "800");
     EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
 {
-    TForm1& window = StartWindow();
-    window.config = DistinctConfig();
+    StartWindow();
+    Config() = DistinctConfig();
     const QString path = QString::fromStdString((dir / "conf").string());
     AnswerFileDialog(path);
-    QTest::mouseClick(window.ToolButton2, Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("ToolButton2"), Qt::LeftButton);
     EXPECT_EQ(ReadImageFile(path.toStdString()), MakeArray(DistinctConfig()));
-    EXPECT_EQ(window.SaveDialog1->windowTitle(), QString::fromUtf8("Tavrin v1.00"));
+    EXPECT_EQ(Find<QFileDialog>("SaveDialog1")->windowTitle(), QString::fromUtf8("Tavrin v1.00"));
 
     Action("N15")->trigger();
     ClickNode(2);
-    ASSERT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 1");
+    ASSERT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 1");
     AnswerFileDialog(path);
     Action("N2")->trigger();
-    EXPECT_EQ(window.config, DistinctConfig());
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 1");
+    EXPECT_EQ(Config(), DistinctConfig());
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 1");
     EXPECT_TRUE(watcher.boxes.empty());
 
     // Each dialog opens again on the name last chosen in it.
@@ -157,8 +158,8 @@ TEST_F(CommandsTest, OpenDialogListsEveryNameEndingInBin)
 {
     for (const char* name : {"a.bin", "cabin", "notes.txt", "bin.old"})
         std::ofstream(dir / name) << "x";
-    TForm1& window = StartWindow();
-    QFileDialog* dialog = window.OpenDialog1;
+    StartWindow();
+    QFileDialog* dialog = Find<QFileDialog>("OpenDialog1");
     dialog->setDirectory(QString::fromStdString(dir.Path().string()));
     dialog->show();
     auto* list = dialog->findChild<QListView*>("listView");

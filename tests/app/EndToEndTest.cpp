@@ -22,27 +22,27 @@ TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
 {
     WriteSettings("[Programm Settings]\nPort Name=COM1\n[Fields]\nN_1=111\n");
     sim::SimulatedDevice& device = AddDevice(1, MakeArray(DistinctConfig()));
-    TForm1& window = StartWindow();
-    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "111");
+    StartWindow();
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "111");
 
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
-    EXPECT_EQ(Edit(window.Frame31, "nmb1")->text(), "9161234567");
-    EXPECT_EQ(Edit(window.Frame31, "Edit1")->text(), "45");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
+    EXPECT_EQ(Edit(Find("Frame31"), "Edit1")->text(), "45");
 
-    Type(Edit(window.Frame31, "nmb2"), "9267770000");
-    Type(Edit(window.Frame31, "Edit1"), "90");
+    Type(Edit(Find("Frame31"), "nmb2"), "9267770000");
+    Type(Edit(Find("Frame31"), "Edit1"), "90");
     ClickNode(3);
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "zone 2");
-    QTest::mouseClick(window.Frame41->findChild<QCheckBox*>("CheckBox4"), Qt::LeftButton);
-    Type(Edit(window.Frame41, "Edit1"), "garage");
-    EXPECT_EQ(window.config.N_2, "9267770000");
-    EXPECT_EQ(window.config.call_long, 90);
-    EXPECT_EQ(window.config.channel(2).message, "garage");
-    EXPECT_TRUE(window.config.channel(2).use_sms);
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 2");
+    QTest::mouseClick(Find("Frame41")->findChild<QCheckBox*>("CheckBox4"), Qt::LeftButton);
+    Type(Edit(Find("Frame41"), "Edit1"), "garage");
+    EXPECT_EQ(Config().N_2, "9267770000");
+    EXPECT_EQ(Config().call_long, 90);
+    EXPECT_EQ(Config().channel(2).message, "garage");
+    EXPECT_TRUE(Config().channel(2).use_sms);
 
-    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(window.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("BitBtn3"), Qt::LeftButton);
     ASSERT_EQ(watcher.boxes.size(), 2u);
     EXPECT_EQ(watcher.boxes[0].title, "OK");
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
@@ -53,18 +53,18 @@ TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
 
     const std::string binPath = (dir / "garage.bin").string();
     AnswerFileDialog(QString::fromStdString(binPath));
-    QTest::mouseClick(window.ToolButton2, Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("ToolButton2"), Qt::LeftButton);
     Action("N5")->trigger();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
 
-    const ConfigImage shown = MakeArray(window.config);
+    const ConfigImage shown = MakeArray(Config());
     EXPECT_EQ(ReadImageFile(binPath), shown);
     EXPECT_EQ(device.Image(), shown);
     std::string portName;
     DeviceConfig stored;
     LoadSettings(SettingsPath(), portName, stored);
     EXPECT_EQ(portName, "COM1");
-    EXPECT_EQ(stored, window.config);
+    EXPECT_EQ(stored, Config());
     EXPECT_EQ(stored.N_2, "9267770000");
     EXPECT_EQ(stored.channel(2).message, "garage");
 }

@@ -26,8 +26,8 @@ using MainWindowTest = AppFixture;
 std::vector<bool> PortChecks(TForm1& form)
 {
     std::vector<bool> checks;
-    for (QAction* item : form.COMItems)
-        checks.push_back(item->isChecked());
+    for (const char* name : {"COM11", "COM21", "COM31", "COM41"})
+        checks.push_back(form.findChild<QAction*>(name)->isChecked());
     return checks;
 }
 
@@ -37,22 +37,22 @@ TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues)
     TForm1& window = StartWindow();
 
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Tavrin v1.00"));
-    EXPECT_EQ(window.centralWidget()->size() + QSize(0, window.StatusBar1->height()), QSize(478, 469));
+    EXPECT_EQ(window.centralWidget()->size() + QSize(0, Find<QStatusBar>("StatusBar1")->height()), QSize(478, 469));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    EXPECT_EQ(window.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
+    EXPECT_EQ(Find<QTreeWidget>("TreeView1")->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
     EXPECT_EQ(Node(0)->text(0), QString::fromUtf8("Общие"));
     EXPECT_FALSE(Node(1)->isExpanded());
-    EXPECT_TRUE(window.Frame31->isVisible());
-    EXPECT_FALSE(window.Frame41->isVisible());
-    EXPECT_EQ(window.Frame41->pos(), window.Frame31->pos());
-    EXPECT_EQ(window.CurrentChannel, 0);
-    EXPECT_EQ(Edit(window.Frame31, "nmb2")->text(), "123");
-    EXPECT_EQ(window.config.call_long, 30);
+    EXPECT_TRUE(Find("Frame31")->isVisible());
+    EXPECT_FALSE(Find("Frame41")->isVisible());
+    EXPECT_EQ(Find("Frame41")->pos(), Find("Frame31")->pos());
+    EXPECT_EQ(CurrentChannel(), 0);
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb2")->text(), "123");
+    EXPECT_EQ(Config().call_long, 30);
 
-    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
-    EXPECT_EQ(window.StatusPanels[1]->text(), "19200");
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM1");
+    EXPECT_EQ(Find<QLabel>("StatusPanel1")->text(), "19200");
     EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice)
     MissingPort(3);
     TForm1& window = StartWindow();
     EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM1");
 
     Action("N12")->trigger();
     ASSERT_EQ(watcher.boxes.size(), 1u);
@@ -77,38 +77,38 @@ TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName)
         std::vector<bool> expected(4, false);
         expected[port - 1] = true;
         EXPECT_EQ(PortChecks(window), expected) << "COM" << port;
-        EXPECT_EQ(window.PortName, "COM" + std::to_string(port));
-        EXPECT_EQ(window.StatusPanels[0]->text(), QString("Port: COM%1").arg(port));
+        EXPECT_EQ(PortName(), "COM" + std::to_string(port));
+        EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString("Port: COM%1").arg(port));
     }
 }
 
 TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)
 {
-    TForm1& window = StartWindow();
-    window.config.channel(3).message = "back door";
+    StartWindow();
+    Config().channel(3).message = "back door";
     ClickNode(4);
-    EXPECT_FALSE(window.Frame31->isVisible());
-    EXPECT_TRUE(window.Frame41->isVisible());
-    EXPECT_EQ(window.CurrentChannel, 3);
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "back door");
+    EXPECT_FALSE(Find("Frame31")->isVisible());
+    EXPECT_TRUE(Find("Frame41")->isVisible());
+    EXPECT_EQ(CurrentChannel(), 3);
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "back door");
 
-    window.config.channel(3).message = "changed behind the page";
+    Config().channel(3).message = "changed behind the page";
     ClickNode(1);
-    EXPECT_TRUE(window.Frame41->isVisible());
-    EXPECT_FALSE(window.Frame31->isVisible());
-    EXPECT_EQ(window.CurrentChannel, 3);
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "back door");
+    EXPECT_TRUE(Find("Frame41")->isVisible());
+    EXPECT_FALSE(Find("Frame31")->isVisible());
+    EXPECT_EQ(CurrentChannel(), 3);
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "back door");
 
     ClickNode(0);
-    EXPECT_TRUE(window.Frame31->isVisible());
-    EXPECT_FALSE(window.Frame41->isVisible());
+    EXPECT_TRUE(Find("Frame31")->isVisible());
+    EXPECT_FALSE(Find("Frame41")->isVisible());
 }
 
 TEST_F(MainWindowTest, TheNodeUnderTheMouseIsHighlighted)
 {
-    TForm1& window = StartWindow();
-    QWidget* viewport = window.TreeView1->viewport();
-    const QRect sensors = window.TreeView1->visualItemRect(Node(1));
+    StartWindow();
+    QWidget* viewport = Find<QTreeWidget>("TreeView1")->viewport();
+    const QRect sensors = Find<QTreeWidget>("TreeView1")->visualItemRect(Node(1));
     const QPoint away(viewport->width() / 2, viewport->height() - 5);
     QTest::mouseMove(viewport, away);
     QTest::qWait(50);
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, TheNodeUnderTheMouseIsHighlighted)
     QTest::qWait(50);
     const QImage hot = viewport->grab().toImage();
     EXPECT_NE(hot.copy(sensors), plain.copy(sensors));
-    const QRect general = window.TreeView1->visualItemRect(Node(0));
+    const QRect general = Find<QTreeWidget>("TreeView1")->visualItemRect(Node(0));
     EXPECT_EQ(hot.copy(general), plain.copy(general));
 
     QTest::mouseMove(viewport, away);
@@ -129,14 +129,14 @@ TEST_F(MainWindowTest, TheNodeUnderTheMouseIsHighlighted)
 TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
 {
     WriteSettings("[Programm Settings]\nPort Name=COM4\n[Fields]\nchannel_2 message=hall\nstart_delay=9\n");
-    TForm1& window = StartWindow();
+    StartWindow();
     ClickNode(3);
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "hall");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "hall");
 
     Action("N15")->trigger();
-    EXPECT_EQ(window.config, DefaultConfig());
-    EXPECT_EQ(window.PortName, "COM4");
-    EXPECT_EQ(Edit(window.Frame41, "Edit1")->text(), "input: 2");
+    EXPECT_EQ(Config(), DefaultConfig());
+    EXPECT_EQ(PortName(), "COM4");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 2");
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
@@ -172,11 +172,11 @@ TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints)
 {
     TForm1& window = StartWindow();
     const std::pair<QWidget*, const char*> hints[] = {
-        {window.ToolButton1, "Открыть файл конфигурации"},
-        {window.ToolButton2, "Сохранить файл конфигурации"},
-        {window.BitBtn1, "Считать конфигурацию устройства"},
-        {window.BitBtn2, "Программировать конфигурацию устройства"},
-        {window.BitBtn3, "Сравнить"},
+        {Find<QToolButton>("ToolButton1"), "Открыть файл конфигурации"},
+        {Find<QToolButton>("ToolButton2"), "Сохранить файл конфигурации"},
+        {Find<QPushButton>("BitBtn1"), "Считать конфигурацию устройства"},
+        {Find<QPushButton>("BitBtn2"), "Программировать конфигурацию устройства"},
+        {Find<QPushButton>("BitBtn3"), "Сравнить"},
     };
     for (const auto& [button, hint] : hints)
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint)) << hint;
@@ -188,36 +188,36 @@ TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints)
 
 TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing)
 {
-    TForm1& window = StartWindow();
-    const DeviceConfig before = window.config;
+    StartWindow();
+    const DeviceConfig before = Config();
     QAction* help = Action("N10");
     EXPECT_EQ(help->text(), QString::fromUtf8("Справка"));
     EXPECT_TRUE(help->isEnabled());
     help->trigger();
     QTest::qWait(50);
-    EXPECT_EQ(window.config, before);
+    EXPECT_EQ(Config(), before);
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_TRUE(exitCodes.empty());
-    EXPECT_TRUE(window.Frame31->isVisible());
+    EXPECT_TRUE(Find("Frame31")->isVisible());
 }
 
 // Typing "300" into the call duration stores 30 and leaves "300" shown until the edit is left.
-QLineEdit* TypeCallDuration(TForm1& window)
+QLineEdit* TypeCallDuration(QWidget* generalPage, const DeviceConfig& config)
 {
-    QLineEdit* duration = window.Frame31->findChild<QLineEdit*>("Edit1");
+    QLineEdit* duration = generalPage->findChild<QLineEdit*>("Edit1");
     duration->setFocus();
     duration->selectAll();
     QTest::keyClick(duration, Qt::Key_Delete);
     QTest::keyClicks(duration, "300");
-    EXPECT_EQ(window.config.call_long, 30);
+    EXPECT_EQ(config.call_long, 30);
     return duration;
 }
 
 TEST_F(MainWindowTest, RestoringTheMinimisedWindowLeavesTheFocusInTheEdit)
 {
     TForm1& window = StartWindow();
-    EXPECT_EQ(QApplication::focusWidget(), window.TreeView1);
-    QLineEdit* duration = TypeCallDuration(window);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QTreeWidget>("TreeView1"));
+    QLineEdit* duration = TypeCallDuration(Find("Frame31"), Config());
 
     window.showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 2000));
@@ -227,13 +227,13 @@ TEST_F(MainWindowTest, RestoringTheMinimisedWindowLeavesTheFocusInTheEdit)
     QTest::qWait(50);
     EXPECT_EQ(QApplication::focusWidget(), duration);
     EXPECT_EQ(duration->text(), "300");
-    EXPECT_EQ(window.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
+    EXPECT_EQ(Find<QTreeWidget>("TreeView1")->selectedItems(), QList<QTreeWidgetItem*>{Node(0)});
 }
 
 TEST_F(MainWindowTest, TakingTheMenuBarWithAltIsNoExitFromTheEdit)
 {
     TForm1& window = StartWindow();
-    QLineEdit* duration = TypeCallDuration(window);
+    QLineEdit* duration = TypeCallDuration(Find("Frame31"), Config());
 
     QTest::keyClick(duration, Qt::Key_Alt);
     ASSERT_EQ(QApplication::focusWidget(), window.menuBar());
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
     WriteSettings("; kept\n[Other]\nkey=value\n[Fields]\nuse_N2=2\n");
     TForm1& window = StartWindow();
     Action("COM21")->trigger();
-    window.config.channel(4).message = "gate";
+    Config().channel(4).message = "gate";
 
     window.close();
     ASSERT_EQ(exitCodes, std::vector<int>{0});
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
     DeviceConfig stored;
     LoadSettings(SettingsPath(), portName, stored);
     EXPECT_EQ(portName, "COM2");
-    EXPECT_EQ(stored, window.config);
+    EXPECT_EQ(stored, Config());
 }
 
 TEST_F(MainWindowTest, FailedSettingsWriteKeepsTheProgramRunning)

@@ -51,23 +51,23 @@ TEST_F(SearchWindowTest, FindsTheDeviceBehindAMissingAndASilentPort)
     AddDevice(2, {}, silent);
     AddDevice(3, {});
     AddDevice(4, {});
-    TForm1& window = StartWindow();
+    StartWindow();
 
     const QString log = Search([](TForm5& search) { EXPECT_FALSE(search.Button2->isEnabled()); });
     EXPECT_EQ(log, Opening(1) + kNoPort + Probe(2, ">>Fail\r\n") + Probe(3, ">>OK"));
-    EXPECT_EQ(window.PortName, "COM3");
-    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM3");
+    EXPECT_EQ(PortName(), "COM3");
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM3");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window.COMItems[i]->isChecked(), i == 2) << i;
-    EXPECT_EQ(window.Form5->Memo1->toPlainText(), QString(log).replace("\r\n", "\n"));
-    EXPECT_FALSE(window.Form5->isVisible());
+        EXPECT_EQ(PortItem(i + 1)->isChecked(), i == 2) << i;
+    EXPECT_EQ(Find<TForm5>("Form5")->Memo1->toPlainText(), QString(log).replace("\r\n", "\n"));
+    EXPECT_FALSE(Find<TForm5>("Form5")->isVisible());
 }
 
 TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh)
 {
     for (int port = 1; port <= 4; ++port)
         MissingPort(port);
-    TForm1& window = StartWindow();
+    StartWindow();
     Action("COM21")->trigger();
     const QString nowhere = Opening(1) + kNoPort + Opening(2) + kNoPort + Opening(3) + kNoPort + Opening(4) + kNoPort;
 
@@ -80,10 +80,10 @@ TEST_F(SearchWindowTest, FoundNowhereEnablesRepeatWhichSearchesAfresh)
     });
     EXPECT_EQ(log, nowhere);
     EXPECT_EQ(afterRepeat, nowhere);
-    EXPECT_EQ(window.PortName, "COM2");
-    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM2");
+    EXPECT_EQ(PortName(), "COM2");
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM2");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window.COMItems[i]->isChecked(), i == 1) << i;
+        EXPECT_EQ(PortItem(i + 1)->isChecked(), i == 1) << i;
 }
 
 TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd)
@@ -93,7 +93,7 @@ TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd)
     silent.silent = true;
     AddDevice(2, {}, silent);
     AddDevice(3, {});
-    TForm1& window = StartWindow();
+    StartWindow();
 
     bool clicked = false;
     watcher.onDialog = [&](QDialog* dialog) {
@@ -105,20 +105,20 @@ TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd)
     };
     Action("N14")->trigger();
     EXPECT_TRUE(clicked);
-    EXPECT_TRUE(window.Form5->Log().endsWith(Probe(3, ">>OK")));
-    EXPECT_EQ(window.PortName, "COM3");
+    EXPECT_TRUE(Find<TForm5>("Form5")->Log().endsWith(Probe(3, ">>OK")));
+    EXPECT_EQ(PortName(), "COM3");
 }
 
 TEST_F(SearchWindowTest, OpeningAgainSearchesFromTheFirstPort)
 {
     AddDevice(1, {});
-    TForm1& window = StartWindow();
+    StartWindow();
     Action("COM41")->trigger();
     EXPECT_EQ(Search(), Probe(1, ">>OK"));
-    EXPECT_EQ(window.PortName, "COM1");
+    EXPECT_EQ(PortName(), "COM1");
     Action("COM41")->trigger();
     EXPECT_EQ(Search(), Probe(1, ">>OK"));
-    EXPECT_EQ(window.StatusPanels[0]->text(), "Port: COM1");
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM1");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using test::Type;
 struct InputPage : testing::Test {
     DeviceConfig config = DefaultConfig();
     int currentChannel = 0;
-    TFrame4* page = new TFrame4(config, currentChannel);
+    TFrame4* page = new TFrame4(config);
     test::UiHost host{page};
 
     void SetUp() override { ASSERT_TRUE(host.IsActive()); }
@@ -28,7 +28,7 @@ struct InputPage : testing::Test {
     void Select(int channel)
     {
         currentChannel = channel;
-        page->Load();
+        page->Load(channel);
     }
 
     TEdit* Edit(const char* name) { return host.Find<TEdit>(name); }

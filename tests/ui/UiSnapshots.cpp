@@ -15,12 +15,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
     tavrin::DeviceConfig config = tavrin::DefaultConfig();
-    int currentChannel = 1;
 
     tavrin::TFrame3 general(config);
     general.Load();
-    tavrin::TFrame4 input(config, currentChannel);
-    input.Load();
+    tavrin::TFrame4 input(config);
+    input.Load(1);
     tavrin::TForm2 about;
     about.show();
 
