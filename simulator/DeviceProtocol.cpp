@@ -9,6 +9,9 @@ namespace tavrin::sim {
 
 namespace {
 
+// The device's own protocol bytes, written here apart from device/Exchanges.cpp on
+// purpose: the simulator is an independent peer, so a mistake in Tavrin's side of the
+// protocol shows as a failed exchange instead of being shared by both ends.
 constexpr uint8_t kReadCommand = 0x11;
 constexpr uint8_t kProgramCommand = 0x10;
 constexpr uint8_t kCommandEnd = 0xFF;

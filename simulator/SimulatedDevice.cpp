@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <poll.h>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ConfigFile.h"
 #include "DeviceConfig.h"
 #include "DeviceProtocol.h"
 #include "LinePacer.h"
@@ -30,32 +29,6 @@ constexpr auto kDropAfter = std::chrono::milliseconds(1500);
 constexpr auto kClosedRetry = std::chrono::milliseconds(10);
 
 ConfigImage FactoryImage() { return MakeArray(DefaultConfig()); }
-
-ConfigImage LoadImage(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail())
-        throw std::runtime_error("cannot read " + path);
-    if (bytes.size() != kImageSize)
-        throw std::runtime_error(path + " does not hold a 128-byte image");
-    ConfigImage image;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return image;
-}
-
-// Through a temporary file and a rename, so that a crash leaves the old or the new image, never half.
-void SaveImage(const std::string& path, const ConfigImage& image)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), image.size());
-        if (!out.flush())
-            throw std::runtime_error("cannot write " + temporary);
-    }
-    fs::rename(temporary, path);
-}
 
 timespec ToTimespec(Clock::duration duration)
 {
@@ -110,7 +83,7 @@ void SimulatedDevice::Impl::Log(const std::string& line) const
 void SimulatedDevice::Impl::KeepImage(const ConfigImage& image) const
 {
     try {
-        SaveImage(options.imageFile, image);
+        WriteImageFile(options.imageFile, image);
     } catch (const std::exception& error) {
         Log(std::string("image not kept in its file: ") + error.what());
     }
@@ -293,7 +266,7 @@ void SimulatedDevice::Start()
     if (d.thread.joinable())
         return;
     if (!d.options.imageFile.empty() && fs::exists(d.options.imageFile))
-        d.protocol.SetImage(LoadImage(d.options.imageFile));
+        d.protocol.SetImage(ReadImageFile(d.options.imageFile));
     d.faults = d.options.faults;
 
     d.terminal = std::make_unique<PseudoTerminal>();

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AppPaths.h"
 #include "SimulatedDevice.h"
 
 namespace {
@@ -42,13 +42,6 @@ Faults (block sends count from 0 over one programming, rejected sends included):
   --hangup-after N       hang up after the first N reply bytes of an exchange (serving ends)
   --help                 this text
 )";
-
-std::string ExecutableFolder()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-}
 
 std::vector<uint8_t> ParseHex(const std::string& text)
 {
@@ -82,7 +75,7 @@ Faults::FinalCrc ParseFinalCrc(const std::string& text)
 
 Options ParseArguments(int argc, char** argv)
 {
-    const std::string folder = ExecutableFolder();
+    const std::string folder = tavrin::ExecutableDir();
     Options options;
     options.linkPath = folder + "/ports/COM1";
     options.imageFile = folder + "/simulated-device.bin";

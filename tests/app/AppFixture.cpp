@@ -98,20 +98,4 @@ void AppFixture::Type(QLineEdit* edit, const QString& text) const
     Find<QTreeWidget>("TreeView1")->setFocus();
 }
 
-DeviceConfig DistinctConfig()
-{
-    DeviceConfig config = DefaultConfig();
-    config.N_1 = "9161234567";
-    config.use_N1 = true;
-    config.N_3 = "9035550101";
-    config.call_long = 45;
-    config.start_delay = 7;
-    config.allowed_numbers = true;
-    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
-        config.channel(k).message = "zone " + std::to_string(k);
-        config.channel(k).send_delay = 10 * k;
-    }
-    return config;
-}
-
 }  // namespace tavrin::test

@@ -23,6 +23,7 @@
 #include "SimulatedDevice.h"
 #include "TForm1.h"
 #include "TempDir.h"
+#include "TestRecords.h"
 
 class QTreeWidgetItem;
 
@@ -79,9 +80,5 @@ protected:
     std::vector<std::unique_ptr<sim::SimulatedDevice>> devices;
     std::unique_ptr<TForm1> form;
 };
-
-// The defaults with something changed on every page, so that a page shows
-// whether it was loaded from it.
-DeviceConfig DistinctConfig();
 
 }  // namespace tavrin::test

@@ -77,7 +77,7 @@ using CommandsTest = AppFixture;
 
 TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen)
 {
-    const DeviceConfig onDevice = DistinctConfig();
+    const DeviceConfig onDevice = UnlikeDefaults();
     AddDevice(1, MakeArray(onDevice));
     StartWindow();
     ClickNode(3);
@@ -99,7 +99,7 @@ TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
 {
     sim::Faults faults;
     faults.badImageCrc = true;
-    AddDevice(1, MakeArray(DistinctConfig()), faults);
+    AddDevice(1, MakeArray(UnlikeDefaults()), faults);
     StartWindow();
     Action("N12")->trigger();
     ASSERT_EQ(watcher.boxes.size(), 1u);
@@ -128,11 +128,11 @@ TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
 TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
 {
     StartWindow();
-    Config() = DistinctConfig();
+    Config() = UnlikeDefaults();
     const QString path = QString::fromStdString((dir / "conf").string());
     AnswerFileDialog(path);
     QTest::mouseClick(Find<QToolButton>("ToolButton2"), Qt::LeftButton);
-    EXPECT_EQ(ReadImageFile(path.toStdString()), MakeArray(DistinctConfig()));
+    EXPECT_EQ(ReadImageFile(path.toStdString()), MakeArray(UnlikeDefaults()));
     EXPECT_EQ(Find<QFileDialog>("SaveDialog1")->windowTitle(), QString::fromUtf8("Tavrin v1.00"));
 
     Action("N15")->trigger();
@@ -140,7 +140,7 @@ TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
     ASSERT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 1");
     AnswerFileDialog(path);
     Action("N2")->trigger();
-    EXPECT_EQ(Config(), DistinctConfig());
+    EXPECT_EQ(Config(), UnlikeDefaults());
     EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 1");
     EXPECT_TRUE(watcher.boxes.empty());
 

@@ -21,7 +21,7 @@ using EndToEndTest = AppFixture;
 TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
 {
     WriteSettings("[Programm Settings]\nPort Name=COM1\n[Fields]\nN_1=111\n");
-    sim::SimulatedDevice& device = AddDevice(1, MakeArray(DistinctConfig()));
+    sim::SimulatedDevice& device = AddDevice(1, MakeArray(UnlikeDefaults()));
     StartWindow();
     EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "111");
 

@@ -16,6 +16,7 @@
 #include "SimulatedDevice.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "TestRecords.h"
 
 namespace tavrin::test {
 namespace {
@@ -26,18 +27,6 @@ const std::string kReadFine;  // a successful read prints nothing
 const std::string kProgrammed = "Данные успешно записаны!\n";
 const std::string kEqual = "Данные совпадают\n";
 const std::string kDiffer = "Данные не совпадают!\n";
-
-// A configuration that differs from the defaults in a few fields.
-DeviceConfig Customised()
-{
-    DeviceConfig config = DefaultConfig();
-    config.N_1 = "9161234567";
-    config.use_N1 = true;
-    config.call_long = 30;
-    config.channel(2).message = "alarm";
-    config.channel(4).ch_time = 250;
-    return config;
-}
 
 ConfigImage ReadImage(const fs::path& path)
 {
@@ -81,7 +70,7 @@ protected:
 
 TEST_F(CliDeviceTest, ReadWritesTheDeviceImage)
 {
-    const ConfigImage image = MakeArray(Customised());
+    const ConfigImage image = MakeArray(UnlikeDefaults());
     device_->SetImage(image);
 
     const CliResult result = RunOnDevice("read", {(dir_ / "out.bin").string()});
@@ -94,7 +83,7 @@ TEST_F(CliDeviceTest, ReadWritesTheDeviceImage)
 
 TEST_F(CliDeviceTest, ReadWithAWrongChecksumWarnsAndWritesTheImageAsItCame)
 {
-    device_->SetImage(MakeArray(Customised()));
+    device_->SetImage(MakeArray(UnlikeDefaults()));
     sim::Faults faults;
     faults.badImageCrc = true;
     device_->SetFaults(faults);
@@ -105,7 +94,7 @@ TEST_F(CliDeviceTest, ReadWithAWrongChecksumWarnsAndWritesTheImageAsItCame)
     EXPECT_EQ(result.err, "Ошибка контрольной суммы\n");
     const ConfigImage written = ReadImage(dir_ / "out.bin");
     EXPECT_FALSE(ImageCrcMatches(written));
-    EXPECT_TRUE(std::equal(written.begin(), written.begin() + kImageCrcOffset, MakeArray(Customised()).begin()));
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + kImageCrcOffset, MakeArray(UnlikeDefaults()).begin()));
 }
 
 TEST_F(CliDeviceTest, ReadIntoAFolderThatDoesNotExistNamesTheFile)
@@ -120,7 +109,7 @@ TEST_F(CliDeviceTest, ReadIntoAFolderThatDoesNotExistNamesTheFile)
 
 TEST_F(CliDeviceTest, ProgramFromABinFileStoresItsImage)
 {
-    const ConfigImage image = MakeArray(Customised());
+    const ConfigImage image = MakeArray(UnlikeDefaults());
     WriteImage(dir_ / "in.bin", image);
 
     const CliResult result = RunOnDevice("program", {(dir_ / "in.bin").string()});
@@ -135,7 +124,7 @@ TEST_F(CliDeviceTest, ProgramFromABinFileStoresItsImage)
 // decoded and encoded again, so a wrong CRC in the file does not reach the device.
 TEST_F(CliDeviceTest, ProgramFromABinFileUsesItsDecodedFirst128Bytes)
 {
-    ConfigImage image = MakeArray(Customised());
+    ConfigImage image = MakeArray(UnlikeDefaults());
     image[126] ^= 0xFF;
     std::string bytes(image.begin(), image.end());
     bytes.append(72, '\x55');
@@ -144,7 +133,7 @@ TEST_F(CliDeviceTest, ProgramFromABinFileUsesItsDecodedFirst128Bytes)
     const CliResult result = RunOnDevice("program", {(dir_ / "long.bin").string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(device_->Image(), MakeArray(Customised()));
+    EXPECT_EQ(device_->Image(), MakeArray(UnlikeDefaults()));
 }
 
 TEST_F(CliDeviceTest, ProgramFromASettingsFileStoresWhatStartingWithItWouldProgram)
@@ -167,8 +156,8 @@ TEST_F(CliDeviceTest, ProgramFromASettingsFileStoresWhatStartingWithItWouldProgr
 
 TEST_F(CliDeviceTest, CompareWithTheSameConfigurationIsEqual)
 {
-    device_->SetImage(MakeArray(Customised()));
-    WriteImage(dir_ / "same.bin", MakeArray(Customised()));
+    device_->SetImage(MakeArray(UnlikeDefaults()));
+    WriteImage(dir_ / "same.bin", MakeArray(UnlikeDefaults()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
 
@@ -179,11 +168,11 @@ TEST_F(CliDeviceTest, CompareWithTheSameConfigurationIsEqual)
 // Only the CRC bytes differ: the window's compare ignores them.
 TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
 {
-    device_->SetImage(MakeArray(Customised()));
+    device_->SetImage(MakeArray(UnlikeDefaults()));
     sim::Faults faults;
     faults.badImageCrc = true;
     device_->SetFaults(faults);
-    WriteImage(dir_ / "same.bin", MakeArray(Customised()));
+    WriteImage(dir_ / "same.bin", MakeArray(UnlikeDefaults()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "same.bin").string()});
 
@@ -194,7 +183,13 @@ TEST_F(CliDeviceTest, CompareAfterAChecksumWarningStillAnswers)
 
 TEST_F(CliDeviceTest, CompareListsEveryDifferingFieldWithBothValues)
 {
-    device_->SetImage(MakeArray(Customised()));
+    DeviceConfig onDevice = DefaultConfig();
+    onDevice.N_1 = "9161234567";
+    onDevice.use_N1 = true;
+    onDevice.call_long = 30;
+    onDevice.channel(2).message = "alarm";
+    onDevice.channel(4).ch_time = 250;
+    device_->SetImage(MakeArray(onDevice));
     WriteImage(dir_ / "defaults.bin", MakeArray(DefaultConfig()));
 
     const CliResult result = RunOnDevice("compare", {(dir_ / "defaults.bin").string()});
@@ -295,7 +290,7 @@ TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
     device_->SetFaults(row.faults);
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
-        WriteImage(file, MakeArray(Customised()));
+        WriteImage(file, MakeArray(UnlikeDefaults()));
 
     const CliResult result = RunOnDevice(row.command, {file.string()});
 
@@ -376,7 +371,7 @@ protected:
 TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram)
 {
     AliasToNothing(1);
-    DeviceOn(2).SetImage(MakeArray(Customised()));
+    DeviceOn(2).SetImage(MakeArray(UnlikeDefaults()));
     const std::string out = (dir_ / "out.bin").string();
 
     const CliResult withoutSettings = RunCli({"read", out}, executable_);
@@ -386,7 +381,7 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
     std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
     const CliResult withSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
-    EXPECT_EQ(ReadImage(out), MakeArray(Customised()));
+    EXPECT_EQ(ReadImage(out), MakeArray(UnlikeDefaults()));
 }
 
 // A port name with Cyrillic letters, from settings.ini (Windows-1251) or typed

@@ -6,36 +6,12 @@
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "TestRecords.h"
 
 namespace tavrin {
 namespace {
 
 using namespace test;  // the temporary folder and the file helpers
-
-// A record within the ranges the image carries, away from the defaults.
-DeviceConfig ProgrammedRecord()
-{
-    DeviceConfig config = DefaultConfig();
-    config.N_1 = "9161234567";
-    config.use_N1 = true;
-    config.N_3 = "";
-    config.call_long = 200;
-    config.start_delay = 45;
-    config.allowed_numbers = true;
-    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
-        ChannelConfig& ch = config.channel(k);
-        ch.level = k % 2 == 0;
-        ch.ch_time = 2550 - 10 * k;
-        ch.rest_time = 100 * k;
-        ch.send_delay = 255 - k;
-        ch.use_sms = true;
-        ch.message = std::string(15, static_cast<char>('A' + k));
-        ch.use_n2 = true;
-        ch.del_n2 = k;
-        ch.long_n2 = 3 * k;
-    }
-    return config;
-}
 
 std::string ImageBytes(const DeviceConfig& config)
 {
@@ -69,13 +45,13 @@ TEST_P(ConfigFileLengthTest, OpensOnlyWithAWholeImage)
 {
     TempDir folder;
     const std::string path = (folder / "device.bin").string();
-    std::string bytes = ImageBytes(ProgrammedRecord()) + std::string(72, '\x5A');
+    std::string bytes = ImageBytes(UnlikeDefaults()) + std::string(72, '\x5A');
     WriteBytes(path, bytes.substr(0, GetParam().length));
 
     DeviceConfig config = DefaultConfig();
     if (GetParam().opens) {
         OpenConfigFile(path, config);
-        EXPECT_EQ(config, ProgrammedRecord());
+        EXPECT_EQ(config, UnlikeDefaults());
     } else {
         ExpectError([&] { OpenConfigFile(path, config); }, path + ": read beyond end of file");
         EXPECT_EQ(config, DefaultConfig()) << "a failed open leaves the record as it was";
@@ -91,24 +67,24 @@ TEST(ConfigFileTest, WrongCrcOpensWithoutComplaint)
 {
     TempDir folder;
     const std::string path = (folder / "device.bin").string();
-    std::string bytes = ImageBytes(ProgrammedRecord());
+    std::string bytes = ImageBytes(UnlikeDefaults());
     bytes[126] = static_cast<char>(bytes[126] ^ 0xFF);
     WriteBytes(path, bytes);
 
     DeviceConfig config;
     OpenConfigFile(path, config);
-    EXPECT_EQ(config, ProgrammedRecord());
+    EXPECT_EQ(config, UnlikeDefaults());
 }
 
 TEST(ConfigFileTest, SavedFileOpensToTheSameRecord)
 {
     TempDir folder;
     const std::string path = (folder / "device.bin").string();
-    SaveConfigFile(path, ProgrammedRecord());
+    SaveConfigFile(path, UnlikeDefaults());
 
     DeviceConfig config;
     OpenConfigFile(path, config);
-    EXPECT_EQ(config, ProgrammedRecord());
+    EXPECT_EQ(config, UnlikeDefaults());
 }
 
 TEST(ConfigFileTest, SavingDefaultsWritesExactlyTheDefaultImage)
@@ -128,8 +104,8 @@ TEST(ConfigFileTest, SaveReplacesALongerFileAndUsesANameAsTyped)
     TempDir folder;
     const std::string path = (folder / "conf").string();
     WriteBytes(path, std::string(300, '\x11'));
-    SaveConfigFile(path, ProgrammedRecord());
-    EXPECT_EQ(ReadBytes(path), ImageBytes(ProgrammedRecord()));
+    SaveConfigFile(path, UnlikeDefaults());
+    EXPECT_EQ(ReadBytes(path), ImageBytes(UnlikeDefaults()));
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"conf"});
 }
 
@@ -148,7 +124,7 @@ TEST(ConfigFileTest, ImageFileReadsTheFirst128BytesOnly)
 TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
 {
     TempDir folder;
-    DeviceConfig config = ProgrammedRecord();
+    DeviceConfig config = UnlikeDefaults();
     const std::string missing = (folder / "missing.bin").string();
     const std::string inMissingFolder = (folder / "nowhere/device.bin").string();
     const std::string underAFile = (folder / "plain/device.bin").string();
@@ -163,7 +139,7 @@ TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
     const std::string pipe = (folder / "pipe.bin").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     ExpectError([&] { OpenConfigFile(pipe, config); }, pipe + ": invalid file name");
-    EXPECT_EQ(config, ProgrammedRecord());
+    EXPECT_EQ(config, UnlikeDefaults());
 }
 
 TEST(ConfigFileTest, SaveIntoAMissingFolderFailsNamingThePath)
@@ -182,7 +158,7 @@ TEST(ConfigFileTest, FailedSaveLeavesTheEarlierFileWhole)
     SaveConfigFile(path, DefaultConfig());
     {
         test::FileSizeLimit limit(100);
-        ExpectError([&] { SaveConfigFile(path, ProgrammedRecord()); }, path + ": disk full");
+        ExpectError([&] { SaveConfigFile(path, UnlikeDefaults()); }, path + ": disk full");
     }
     EXPECT_EQ(ReadBytes(path), ImageBytes(DefaultConfig()));
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"device.bin"}) << "no temporary file left";

@@ -11,6 +11,7 @@
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "TestRecords.h"
 
 namespace tavrin {
 namespace {
@@ -73,34 +74,16 @@ std::string DefaultFieldLinesExcept(const std::vector<std::string>& keys)
     return out;
 }
 
-// Every field away from its default, texts with inner spaces and Windows-1251 letters.
+// The shared record pushed beyond what the image carries: a number with brackets, spaces and
+// dashes, Windows-1251 letters, integers at the ends of their range. settings.ini keeps them all.
 DeviceConfig UnusualRecord()
 {
-    DeviceConfig config;
+    DeviceConfig config = UnlikeDefaults();
     config.N_1 = "(916) 123-45-67";
-    config.use_N1 = true;
-    config.N_2 = "";
-    config.N_3 = "9001234567";
-    config.call_long = 255;
     config.start_delay = -1;
-    config.allowed_numbers = true;
-    config.start_init = false;
-    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
-        ChannelConfig& ch = config.channel(k);
-        ch.level = k % 2 == 1;
-        ch.ch_time = 2550 - k;
-        ch.send_delay = 100 + k;
-        ch.rest_time = 10 * k;
-        ch.use_call = false;
-        ch.use_sms = true;
-        ch.message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0 " + std::to_string(k);  // "Тревога k"
-        ch.use_n1 = false;
-        ch.del_n1 = k;
-        ch.long_n1 = 2147483647;
-        ch.use_n2 = true;
-        ch.del_n2 = -2147483647 - 1;
-        ch.long_n2 = 7;
-    }
+    config.channel(1).message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0 1";  // "Тревога 1"
+    config.channel(2).long_n1 = 2147483647;
+    config.channel(3).del_n2 = -2147483647 - 1;
     return config;
 }
 
