@@ -31,6 +31,7 @@
 #include "TForm5.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
+#include "TTreeView.h"
 #include "TextCodec1251.h"
 
 namespace tavrin {
@@ -51,6 +52,8 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
     }
     return -1;
 }
+
+constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
 
 const char kFileFilter[] = "Файлы конфигурации (*.bin) (*bin)";
 
@@ -208,7 +211,7 @@ void TForm1::BuildCommandButtons(QWidget* client)
 
 void TForm1::BuildTree(QWidget* client)
 {
-    TreeView1 = new QTreeWidget(client);
+    TreeView1 = new TTreeView(client);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setGeometry(0, 32, 129, 419);
     TreeView1->setHeaderHidden(true);
@@ -216,7 +219,6 @@ void TForm1::BuildTree(QWidget* client)
     TreeView1->setIndentation(19);
     TreeView1->setRootIsDecorated(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setMouseTracking(true);
     TreeView1->setAttribute(Qt::WA_Hover);
     TreeView1->setItemDelegate(new HotTrackDelegate(TreeView1));
@@ -358,12 +360,17 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void TForm1::TreeView1Change()
+int TForm1::SelectedNodeIndex() const
 {
     const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
-    if (selected.isEmpty())
+    return selected.isEmpty() ? -1 : AbsoluteIndex(TreeView1, selected.first());
+}
+
+void TForm1::TreeView1Change()
+{
+    const int index = SelectedNodeIndex();
+    if (index < 0)
         return;
-    const int index = AbsoluteIndex(TreeView1, selected.first());
     if (index == 0) {
         Frame41->hide();
         Frame31->Load();
@@ -374,6 +381,19 @@ void TForm1::TreeView1Change()
         Frame41->Load(CurrentChannel);
         Frame41->show();
     }
+}
+
+// "Датчики" leaves the page shown before on screen, so the page binding alone
+// would keep it showing the values the record held before the command.
+void TForm1::ShowChangedRecord()
+{
+    TreeView1Change();
+    if (SelectedNodeIndex() != kSensorsNode)
+        return;
+    if (!Frame31->isHidden())
+        Frame31->Load();
+    else if (!Frame41->isHidden())
+        Frame41->Load(CurrentChannel);
 }
 
 void TForm1::ChoosePort(int number)
@@ -422,7 +442,7 @@ void TForm1::N15Click()
 {
     RunCommand([this] {
         SetDefaults(config);
-        TreeView1Change();
+        ShowChangedRecord();
     });
 }
 
@@ -433,7 +453,7 @@ void TForm1::N2Click()
         if (path.isEmpty())
             return;
         ReadArray(ReadImageFile(FileSystemPath(path)));
-        TreeView1Change();
+        ShowChangedRecord();
     });
 }
 
@@ -460,7 +480,7 @@ void TForm1::N12Click()
         ConfigImage image{};
         if (ReadDevice(image)) {
             ReadArray(image);
-            TreeView1Change();
+            ShowChangedRecord();
         }
     });
 }

@@ -118,6 +118,11 @@ private:
     void BuildStatusBar();
     void BuildFileDialogs();
     void UpdatePortStatus();
+    // The absolute index of the selected tree node, or -1 when none is selected.
+    int SelectedNodeIndex() const;
+    // After a command changed the record: the page binding, then the visible
+    // page reloaded also where the selected node shows no page of its own.
+    void ShowChangedRecord();
 
     // Runs a command unless another one is running; an exception that leaves
     // it is shown in the application's error box and the program goes on.

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
 
 using CommandsTest = AppFixture;
 
-TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen)
+TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsTheInputPageStillShown)
 {
     const DeviceConfig onDevice = UnlikeDefaults();
     AddDevice(1, MakeArray(onDevice));
@@ -87,7 +87,8 @@ TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsNothingUntilAnInputIsChosen)
     QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_EQ(Config().channel(2).message, "zone 2");
-    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "input: 2");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 2");
+    EXPECT_EQ(CurrentChannel(), 2);
 
     ClickNode(5);
     EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 4");
