@@ -1,6 +1,7 @@
 #include "TFrame4.h"
 
 #include "PageParts.h"
+#include "TComboBox.h"
 #include "TEdit.h"
 #include "TUpDown.h"
 #include "TextCodec1251.h"
@@ -52,7 +53,7 @@ void TFrame4::BuildControls()
 {
     QGroupBox* sensorGroup = AddGroup(this, QString(), 0, 121);
     AddLabel(sensorGroup, LabelOf(&ChannelConfig::level), 8, 16);
-    ComboBox1 = new QComboBox(sensorGroup);
+    ComboBox1 = new TComboBox(sensorGroup);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     // Only the exact word counts as high: no completion may turn typing into it.

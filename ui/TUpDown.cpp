@@ -1,6 +1,7 @@
 #include "TUpDown.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
@@ -98,8 +99,29 @@ void TUpDown::Step(int increments)
     SetPosition(int16_t(std::clamp<int>(target, settings_.min, settings_.max)));
 }
 
+bool TUpDown::TakeWheel(QWheelEvent* event)
+{
+    if (!associate_->hasFocus() || !settings_.arrowKeys || !isEnabled())
+        return false;
+    constexpr int kNotch = 120;
+    wheelTurned_ += event->angleDelta().y();
+    const int notches = wheelTurned_ / kNotch;
+    wheelTurned_ -= notches * kNotch;
+    if (notches != 0)
+        Step(notches);
+    return true;
+}
+
+void TUpDown::wheelEvent(QWheelEvent* event)
+{
+    if (!TakeWheel(event))
+        event->ignore();
+}
+
 bool TUpDown::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == associate_ && event->type() == QEvent::Wheel)
+        return TakeWheel(static_cast<QWheelEvent*>(event));
     if (watched == associate_ && event->type() == QEvent::KeyPress && settings_.arrowKeys && isEnabled()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QToolButton;
+class QWheelEvent;
 
 namespace tavrin {
 
@@ -37,9 +38,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     std::optional<int> ParseText() const;
+    // Steps one increment per notch while the edit has the focus and its arrow keys step
+    // the value; a wheel turned over an edit without the focus changes nothing.
+    bool TakeWheel(QWheelEvent* event);
     QString FormatPosition(int value) const;
 
     QLineEdit* associate_;
@@ -47,6 +52,7 @@ private:
     int16_t position_;
     QToolButton* up_;
     QToolButton* down_;
+    int wheelTurned_ = 0;  // eighths of a degree not yet stepped
 };
 
 }  // namespace tavrin

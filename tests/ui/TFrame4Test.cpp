@@ -154,6 +154,41 @@ TEST_F(InputPage, ArrowKeysStepEveryValueButTheAveragingTime)
     }
 }
 
+// A wheel turned over a control on the way elsewhere must not change the configuration.
+TEST_F(InputPage, TheWheelChangesAValueOnlyWhileItsControlHasTheFocus)
+{
+    struct Case {
+        const char* name;
+        const char* control;  // turned over
+        const char* focused;  // clicked first, or nullptr
+        int (*field)(const ChannelConfig&);
+        int stored;
+    };
+    const auto level = [](const ChannelConfig& c) { return int(c.level); };
+    const auto delay = [](const ChannelConfig& c) { return int(c.send_delay); };
+    const auto averaging = [](const ChannelConfig& c) { return int(c.ch_time); };
+    const Case cases[] = {
+        {"level without the focus", "ComboBox1", nullptr, level, 0},
+        {"level with the focus", "ComboBox1", "ComboBox1", level, 1},
+        {"delay without the focus", "Edit3", nullptr, delay, 0},
+        {"delay with the focus elsewhere", "Edit3", "Edit4", delay, 0},
+        {"delay with the focus", "Edit3", "Edit3", delay, 2},
+        {"delay's spin button with the focus", "UpDown2", "Edit3", delay, 2},
+        {"delay's spin button without the focus", "UpDown2", nullptr, delay, 0},
+        {"averaging, which the arrow keys do not step", "Edit2", "Edit2", averaging, 10},
+    };
+    for (const Case& c : cases) {
+        config.channel(1) = DefaultConfig().channel(1);
+        Select(1);
+        host.Find<QWidget>("Edit5")->setFocus(Qt::MouseFocusReason);
+        if (c.focused)
+            test::Click(host.Find<QWidget>(c.focused));
+        test::TurnWheel(host.Find<QWidget>(c.control), 2);
+        EXPECT_EQ(c.field(Shown()), c.stored) << c.name;
+    }
+    EXPECT_EQ(Level()->currentText(), "Низкий");
+}
+
 TEST_F(InputPage, PressingASpinArrowMovesTheFocusToItsEditAndSteps)
 {
     Select(1);

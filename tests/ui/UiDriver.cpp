@@ -1,6 +1,9 @@
 #include "UiDriver.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace tavrin::test {
@@ -37,6 +40,20 @@ void Type(QWidget* widget, const QString& text)
 void SelectAll(QWidget* widget) { QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier); }
 
 void Press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
+
+void TurnWheel(QWidget* widget, int notches)
+{
+    const QPoint centre = widget->rect().center();
+    QWidget* under = widget->childAt(centre);
+    QWidget* target = under ? under : widget;
+    const QPoint at = target->mapFrom(widget, centre);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    // Delivered as the platform's own: it gives the focus by the focus policies and
+    // goes on to the parents while a control ignores it.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+}
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
 

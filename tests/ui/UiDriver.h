@@ -45,4 +45,8 @@ void Press(QWidget* widget, Qt::Key key);
 // A left click in the middle of the widget.
 void Click(QWidget* widget);
 
+// Turns the mouse wheel over the middle of the widget by whole notches (positive: away
+// from the user); the event goes to the control under the pointer, as the platform sends it.
+void TurnWheel(QWidget* widget, int notches);
+
 }  // namespace tavrin::test
