@@ -2,38 +2,64 @@
 
 #include "TextCodec1251.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QValidator>
 
 namespace tavrin {
 namespace {
 
-// Judges each change the user makes against the text the edit last held, so that a
-// longer text placed by loading may still be shortened but never lengthened.
+// Judges each change the user makes against the text the edit last held. Of what the
+// change inserts, characters that Windows-1251 lacks are dropped and the rest is kept as
+// far as the limit allows, as a Windows edit keeps the start of a pasted text. A longer
+// text placed by loading may still be shortened or changed, but never lengthened.
 class TypedTextValidator : public QValidator {
 public:
     TypedTextValidator(TEdit* edit, int maxChars)
-        : QValidator(edit), edit_(edit), maxChars_(maxChars), heldLength_(edit->text().size())
+        : QValidator(edit), edit_(edit), maxChars_(maxChars), held_(edit->text())
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { heldLength_ = text.size(); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
     }
 
-    State validate(QString& text, int&) const override
+    State validate(QString& text, int& cursor) const override
     {
         // Qt lets typing through unchecked after a rejected text, so a placed text must pass.
         if (edit_->IsPlacing())
             return Acceptable;
-        if (!IsCp1251(text))
+        // The change replaced one run of the held text by what ends at the cursor.
+        qsizetype tail = 0;
+        const qsizetype tailLimit = std::min(text.size() - cursor, held_.size());
+        while (tail < tailLimit && text[text.size() - 1 - tail] == held_[held_.size() - 1 - tail])
+            ++tail;
+        qsizetype head = 0;
+        const qsizetype headLimit = std::min(text.size(), held_.size()) - tail;
+        while (head < headLimit && text[head] == held_[head])
+            ++head;
+        const QString inserted = text.mid(head, text.size() - head - tail);
+
+        const qsizetype room = std::max<qsizetype>(maxChars_, held_.size()) - head - tail;
+        QString kept;
+        for (QChar ch : inserted) {
+            if (kept.size() >= room)
+                break;
+            if (!ch.isSurrogate() && IsCp1251(QString(ch)))
+                kept += ch;
+        }
+        if (kept == inserted)
+            return Acceptable;
+        const QString result = text.left(head) + kept + text.right(tail);
+        if (result == held_)
             return Invalid;
-        if (text.size() > maxChars_ && text.size() > heldLength_)
-            return Invalid;
+        text = result;
+        cursor = int(head + kept.size());
         return Acceptable;
     }
 
 private:
     const TEdit* edit_;
     int maxChars_;
-    qsizetype heldLength_;
+    QString held_;
 };
 
 }  // namespace

@@ -11,8 +11,10 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
-    // Typed input is refused when it holds a character that Windows-1251 lacks or
-    // would make the text longer than maxChars; text placed by Place is shown whole.
+    // Bounds what the user types or pastes to maxChars Windows-1251 characters: of a
+    // paste, the characters the code page lacks are dropped and what fits is kept; a
+    // keystroke that does not fit or that the code page lacks changes nothing. Text
+    // placed by Place is shown whole.
     void LimitTypedText(int maxChars);
 
     // Shows a text that the program holds, whatever its length, raising the change
