@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "DesignFont.h"
+#include "TButton.h"
 
 namespace tavrin {
 
@@ -26,15 +27,13 @@ TForm5::TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* p
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Button1 = new QPushButton(QString::fromUtf8("Закрыть"), this);
+    Button1 = new TButton(QString::fromUtf8("Закрыть"), this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(280, 152, 75, 25);
-    Button1->setAutoDefault(false);
 
-    Button2 = new QPushButton(QString::fromUtf8("Повтор"), this);
+    Button2 = new TButton(QString::fromUtf8("Повтор"), this);
     Button2->setObjectName("Button2");
     Button2->setGeometry(200, 152, 75, 25);
-    Button2->setAutoDefault(false);
     Button2->setEnabled(false);
 
     setTabOrder(Memo1, Button1);

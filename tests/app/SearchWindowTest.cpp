@@ -1,5 +1,7 @@
 // The device search window, opened from the port menu as the user does.
 
+#include <filesystem>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -107,6 +109,45 @@ TEST_F(SearchWindowTest, CloseDuringASearchWaitsForItsEnd)
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(Find<TForm5>("Form5")->Log().endsWith(Probe(3, ">>OK")));
     EXPECT_EQ(PortName(), "COM3");
+}
+
+// Enter presses the focused button, as Space does; Enter in the log presses nothing.
+TEST_F(SearchWindowTest, EnterPressesTheFocusedButtonAndNothingInTheLog)
+{
+    for (int port = 1; port <= 4; ++port)
+        MissingPort(port);
+    StartWindow();
+    std::filesystem::remove(dir / "ports" / "COM3");
+
+    bool repeated = false;
+    bool stayedOpen = false;
+    bool closedByEnter = false;
+    watcher.onDialog = [&](QDialog* dialog) {
+        auto* search = qobject_cast<TForm5*>(dialog);
+        if (!search->Button2->isEnabled())
+            return;
+        AddDevice(3, {});
+        search->Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(search->Button2, Qt::Key_Return);
+        repeated = search->Log().endsWith(Probe(3, ">>OK"));
+
+        search->Memo1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(search->Memo1, Qt::Key_Return);
+        stayedOpen = search->isVisible();
+
+        search->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(search->Button1, Qt::Key_Enter, Qt::KeypadModifier);
+        closedByEnter = !search->isVisible();
+        if (!closedByEnter)
+            QTest::mouseClick(search->Button1, Qt::LeftButton);
+    };
+    Action("N14")->trigger();
+    watcher.onDialog = nullptr;
+
+    EXPECT_TRUE(repeated);
+    EXPECT_EQ(PortName(), "COM3");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(closedByEnter);
 }
 
 TEST_F(SearchWindowTest, OpeningAgainSearchesFromTheFirstPort)
