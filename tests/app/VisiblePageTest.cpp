@@ -9,6 +9,7 @@
 #include "AppFixture.h"
 #include "ConfigFile.h"
 #include "SettingsFile.h"
+#include "TestRecords.h"
 
 namespace tavrin::test {
 namespace {
@@ -75,7 +76,7 @@ public:
 TEST_P(VisiblePageTest, ShowsTheRecordAfterTheCommand)
 {
     const auto& [steps, command] = GetParam();
-    SaveSettings(SettingsPath(), "COM1", DistinctConfig());
+    SaveSettings(SettingsPath(), "COM1", UnlikeDefaults());
     StartWindow();
     steps.take(*this);
     ASSERT_EQ(Tree()->selectedItems().size(), 1);
