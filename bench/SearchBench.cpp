@@ -16,7 +16,7 @@ class QuietHost : public SearchHost {
 public:
     void AppendLog(const std::string&) override { }
     void ProcessEvents() override { }
-    void PortFound(int) override { }
+    void PortFound(const std::string&) override { }
 };
 
 }  // namespace
@@ -31,7 +31,7 @@ int main()
             ports.AddMissing(number);
         PosixSerialPort port(ports.PortsDir(), ports.LockDir());
         int found = 0;
-        bench::Measure("search, four missing ports", kRuns, 0, [&] { found += FindDevice(port, host) != 0; });
+        bench::Measure("search, four missing ports", kRuns, 0, [&] { found += !FindDevice(port, host).empty(); });
         std::printf("  found in %d of %d runs\n", found, kRuns);
     }
     {
@@ -43,8 +43,8 @@ int main()
         // each run waits for the line to fall quiet first.
         int found = 0;
         bench::Measure(
-            "search, device on COM1 (paced)", kRuns, bench::WireMs(4), [&] { found += FindDevice(port, host) == 1; },
-            std::chrono::milliseconds(100));
+            "search, device on COM1 (paced)", kRuns, bench::WireMs(4),
+            [&] { found += FindDevice(port, host) == "COM1"; }, std::chrono::milliseconds(100));
         std::printf("  found on COM1 in %d of %d runs\n", found, kRuns);
     }
     return 0;

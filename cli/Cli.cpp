@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,15 +21,19 @@ void PrintProgramHelp()
     std::cout << "usage: tavrin-cli COMMAND [OPTIONS] [FILES]\n"
                  "Reads, programs and compares the configuration of the Vorsa device, finds its port,\n"
                  "and converts configuration files.\n\nCommands:\n";
+    std::size_t width = 0;
+    for (const Command& command : CommandTable())
+        width = std::max(width, Synopsis(command).size());
     for (const Command& command : CommandTable()) {
         const std::string synopsis = Synopsis(command);
-        std::cout << "  " << synopsis << std::string(synopsis.size() < 52 ? 52 - synopsis.size() : 1, ' ')
-                  << command.summary << '\n';
+        std::cout << "  " << synopsis << std::string(width + 2 - synopsis.size(), ' ') << command.summary << '\n';
     }
     std::cout << "\nFiles: a name ending in \".ini\" (any letter case) is a settings file, loaded as Tavrin\n"
                  "loads settings.ini at start; any other name is a 128-byte .bin configuration file.\n"
                  "--port NAME: COMn (ports/COMn beside the program if it exists, else /dev/ttyS(n-1)) or a\n"
                  "device path; by default the \"Port Name\" of settings.ini beside the program, else COM1.\n"
+                 "--trace: every byte sent and received, on standard error, one line per transfer with the\n"
+                 "milliseconds since the port was opened and the direction (> sent, < received), in hex.\n"
                  "Exit status: 0 success, 1 a device or file failure (and \"not equal\" for compare),\n"
                  "2 a usage error. \"tavrin-cli COMMAND --help\" describes one command.\n";
 }

@@ -5,20 +5,38 @@
 #include "AppPaths.h"
 #include "ConfigFile.h"
 #include "ConsoleReport.h"
+#include "Cp1251.h"
 #include "DeviceSearch.h"
 #include "Exchanges.h"
 #include "ProgrammingStation.h"
 #include "RecordSource.h"
 #include "RecordText.h"
 #include "SerialPort.h"
+#include "SerialDevices.h"
 #include "SettingsFile.h"
+#include "TracingPort.h"
 
 namespace tavrin::cli {
 
 namespace {
 
-// The port as the window makes it: "COMn" aliases live in ports/ beside us.
-std::unique_ptr<SerialPort> SystemPort() { return MakeSystemPort(PortsDir()); }
+// The port as the window makes it ("COMn" aliases live in ports/ beside us),
+// with --trace its transfers on standard error.
+class CommandPort {
+public:
+    explicit CommandPort(const Invocation& invocation) : system_(MakeSystemPort(PortsDir()))
+    {
+        if (invocation.trace)
+            traced_ = std::make_unique<TracingPort>(*system_, std::cerr);
+    }
+    SerialPort& operator*() const { return traced_ ? *traced_ : *system_; }
+
+private:
+    std::unique_ptr<SerialPort> system_;
+    std::unique_ptr<TracingPort> traced_;
+};
+
+std::vector<SerialDevice> DevicesFound() { return ListSerialDevices(SystemDeviceRoots(PortsDir())); }
 
 int ExitFor(bool succeeded) { return succeeded ? kExitSuccess : kExitFailure; }
 
@@ -26,7 +44,7 @@ int Read(const Invocation& invocation)
 {
     ConsoleReport report;
     ConfigImage image{};
-    if (!ReadDevice(*SystemPort(), *invocation.port, image, report))
+    if (!ReadDevice(*CommandPort(invocation), *invocation.port, image, report))
         return kExitFailure;
     WriteImageFile(invocation.operands[0], image);
     return kExitSuccess;
@@ -35,7 +53,7 @@ int Read(const Invocation& invocation)
 int Program(const Invocation& invocation)
 {
     const ConfigImage image = MakeArray(LoadRecord(invocation.operands[0]));
-    auto port = SystemPort();
+    CommandPort port(invocation);
     if (invocation.repeat)
         return RunProgrammingStation(*port, *invocation.port, image);
     ConsoleReport report;
@@ -56,7 +74,7 @@ int Compare(const Invocation& invocation)
     const ConfigImage windowImage = MakeArray(LoadRecord(invocation.operands[0]));
     ConsoleReport report;
     ConfigImage deviceImage{};
-    switch (CompareDevice(*SystemPort(), *invocation.port, windowImage, deviceImage, report)) {
+    switch (CompareDevice(*CommandPort(invocation), *invocation.port, windowImage, deviceImage, report)) {
     case CompareResult::Equal:
         return kExitSuccess;
     case CompareResult::Differ:
@@ -68,13 +86,34 @@ int Compare(const Invocation& invocation)
     return kExitFailure;
 }
 
-int Find(const Invocation&)
+int Find(const Invocation& invocation)
 {
+    std::vector<std::string> morePorts;
+    for (const SerialDevice& device : DevicesFound())
+        morePorts.push_back(device.name);
     ConsoleSearchLog log;
-    const int number = FindDevice(*SystemPort(), log);
-    if (number == 0)
+    const std::string found = FindDevice(*CommandPort(invocation), log, morePorts);
+    if (found.empty())
         return kExitFailure;
-    std::cout << "\nPort: COM" << number << std::endl;
+    std::cout << "\nPort: " << Cp1251ToUtf8(found) << std::endl;
+    return kExitSuccess;
+}
+
+int Ports(const Invocation&)
+{
+    const std::vector<SerialDevice> devices = DevicesFound();
+    if (devices.empty()) {
+        std::cerr << "tavrin-cli: no serial devices found" << std::endl;
+        return kExitFailure;
+    }
+    for (const SerialDevice& device : devices) {
+        const DeviceFacts facts = DescribeSerialDevice(device, PortsDir());
+        // "/dev/serial/by-id/usb-FTDI_...: /dev/ttyUSB0, driver ftdi_sio, may open"
+        std::cout << Cp1251ToUtf8(device.name) << ": " << (facts.node.empty() ? "-" : facts.node);
+        if (!facts.driver.empty())
+            std::cout << ", driver " << facts.driver;
+        std::cout << ", " << facts.access << '\n';
+    }
     return kExitSuccess;
 }
 
@@ -106,26 +145,33 @@ int Decode(const Invocation& invocation)
 }
 
 constexpr Command kCommands[] = {
-    {"read", "OUT.bin", 1, kPortOption, "read the device's configuration into a .bin file",
+    {"read", "OUT.bin", 1, kPortOption | kTraceOption, "read the device's configuration into a .bin file",
         "Reads the device's 128-byte configuration image and writes it to OUT.bin as it came.\n"
         "After \"Ошибка контрольной суммы\" the image is written all the same (exit status 0).\n",
         Read},
-    {"program", "IN", 1, kPortOption | kRepeatOption, "program the device from a .bin or settings file",
+    {"program", "IN", 1, kPortOption | kRepeatOption | kTraceOption, "program the device from a .bin or settings file",
         "Programs the device with the configuration of IN and prints \"Данные успешно записаны!\".\n"
         "--repeat runs a programming station: it waits for a device on the port, programs it,\n"
         "prints the time and the outcome, waits until the device is disconnected and starts over.\n"
         "Ctrl-C ends it and prints how many devices were programmed and how many failed;\n"
         "the exit status is then 0 when none failed.\n",
         Program},
-    {"compare", "IN", 1, kPortOption, "compare the device with a .bin or settings file",
+    {"compare", "IN", 1, kPortOption | kTraceOption, "compare the device with a .bin or settings file",
         "Reads the device and compares its configuration with that of IN: \"Данные совпадают\"\n"
         "(exit status 0) or \"Данные не совпадают!\" (exit status 1), then each differing field\n"
         "as its settings key with the device's and the file's value.\n",
         Compare},
-    {"find", "", 0, 0, "find the port of the device among COM1 to COM4",
-        "Probes COM1 to COM4 in turn and prints the search log as it goes; prints the port\n"
-        "where the device answered (exit status 0), or ends with exit status 1.\n",
+    {"find", "", 0, kTraceOption, "find the device on COM1 to COM4, then on the devices found",
+        "Probes COM1 to COM4 in turn, then each serial device that \"tavrin-cli ports\" lists, and\n"
+        "prints the search log as it goes; prints the port where the device answered (exit status 0),\n"
+        "or ends with exit status 1.\n",
         Find},
+    {"ports", "", 0, 0, "list the serial devices found on this machine",
+        "Lists every entry of ports/ beside the program, then /dev/serial/by-id/*, then the\n"
+        "/dev/ttyUSB* and /dev/ttyACM* nodes that no by-id name leads to, one a line: the name\n"
+        "that --port takes, the device node, the driver, and whether this user may open it.\n"
+        "Exit status 1 when none is found.\n",
+        Ports},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
         "or with --json as one JSON object named after the record's fields.\n",

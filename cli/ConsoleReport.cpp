@@ -27,6 +27,6 @@ void ConsoleSearchLog::AppendLog(const std::string& text)
 void ConsoleSearchLog::ProcessEvents() { std::cout.flush(); }
 
 // The command prints the found port itself once the search has returned.
-void ConsoleSearchLog::PortFound(int) { }
+void ConsoleSearchLog::PortFound(const std::string&) { }
 
 }  // namespace tavrin::cli

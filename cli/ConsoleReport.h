@@ -20,7 +20,7 @@ class ConsoleSearchLog : public SearchHost {
 public:
     void AppendLog(const std::string& text) override;
     void ProcessEvents() override;
-    void PortFound(int number) override;
+    void PortFound(const std::string& name) override;
 };
 
 }  // namespace tavrin::cli

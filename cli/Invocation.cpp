@@ -16,6 +16,7 @@ constexpr std::array kOptions = {
     OptionSpec{kPortOption, "--port", "[--port NAME]"},
     OptionSpec{kJsonOption, "--json", "[--json]"},
     OptionSpec{kRepeatOption, "--repeat", "[--repeat]"},
+    OptionSpec{kTraceOption, "--trace", "[--trace]"},
 };
 
 const OptionSpec* FindOption(std::string_view name, unsigned acceptedOptions)
@@ -66,8 +67,10 @@ Invocation ParseInvocation(const std::vector<std::string>& args, unsigned accept
             throw UsageError(name + " takes no value");
         } else if (option->flag == kJsonOption) {
             invocation.json = true;
-        } else {
+        } else if (option->flag == kRepeatOption) {
             invocation.repeat = true;
+        } else {
+            invocation.trace = true;
         }
     }
     return invocation;

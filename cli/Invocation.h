@@ -15,6 +15,7 @@ enum OptionFlag : unsigned {
     kPortOption = 1u << 0,  // --port NAME
     kJsonOption = 1u << 1,  // --json
     kRepeatOption = 1u << 2,  // --repeat
+    kTraceOption = 1u << 3,  // --trace
 };
 
 struct Invocation {
@@ -22,6 +23,7 @@ struct Invocation {
     std::optional<std::string> port;
     bool json = false;
     bool repeat = false;
+    bool trace = false;
     bool help = false;
 };
 

@@ -1,6 +1,8 @@
 #include "DeviceSearch.h"
 
+#include "Cp1251.h"
 #include "Exchanges.h"
+#include "PortNames.h"
 
 namespace tavrin {
 
@@ -10,39 +12,57 @@ constexpr int kFirstPort = 1;
 constexpr int kLastPort = 4;
 
 constexpr const char* kLineBreak = "\r\n";
-constexpr const char* kOpening = "-Открытие порта: COM";
+constexpr const char* kOpening = "-Открытие порта: ";
 constexpr const char* kOpened = ">Порт открыт\r\n--Идентификация устройства...\r\n";
 constexpr const char* kIdentified = ">>OK";
 constexpr const char* kNotIdentified = ">>Fail\r\n";
 constexpr const char* kNotOpened = ">Не удаётся открыть порт\r\n";
 
+bool IsSearchedComPort(const std::string& name)
+{
+    const std::optional<int> number = ComPortNumber(name);
+    return number && *number >= kFirstPort && *number <= kLastPort;
+}
+
+// One port's probe with its log lines; true when the device answered there.
+bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
+{
+    host.AppendLog(kOpening + Cp1251ToUtf8(name) + kLineBreak);
+    host.ProcessEvents();
+    if (port.Open(name, kDeviceBaud)) {
+        host.AppendLog(kOpened);
+        host.ProcessEvents();
+        if (Identify(port)) {
+            host.AppendLog(kIdentified);
+            host.ProcessEvents();
+            host.PortFound(name);
+            port.Close();
+            return true;
+        }
+        host.AppendLog(kNotIdentified);
+    } else {
+        host.AppendLog(kNotOpened);
+    }
+    // Also after a false open: the port may be open with its settings refused.
+    port.Close();
+    host.ProcessEvents();
+    return false;
+}
+
 }  // namespace
 
-int FindDevice(SerialPort& port, SearchHost& host)
+std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std::string>& morePorts)
 {
-    for (int number = kFirstPort; number <= kLastPort; ++number) {
-        const std::string name = "COM" + std::to_string(number);
-        host.AppendLog(kOpening + std::to_string(number) + kLineBreak);
-        host.ProcessEvents();
-        if (port.Open(name, kDeviceBaud)) {
-            host.AppendLog(kOpened);
-            host.ProcessEvents();
-            if (Identify(port)) {
-                host.AppendLog(kIdentified);
-                host.ProcessEvents();
-                host.PortFound(number);
-                port.Close();
-                return number;
-            }
-            host.AppendLog(kNotIdentified);
-        } else {
-            host.AppendLog(kNotOpened);
-        }
-        // Also after a false open: the port may be open with its settings refused.
-        port.Close();
-        host.ProcessEvents();
-    }
-    return 0;
+    std::vector<std::string> names;
+    for (int number = kFirstPort; number <= kLastPort; ++number)
+        names.push_back("COM" + std::to_string(number));
+    for (const std::string& name : morePorts)
+        if (!IsSearchedComPort(name))
+            names.push_back(name);
+    for (const std::string& name : names)
+        if (Probe(port, host, name))
+            return name;
+    return "";
 }
 
 }  // namespace tavrin

@@ -1,8 +1,10 @@
 #pragma once
-// The search for the device on COM1..COM4, free of windows: the log, the
-// passes over pending events and the found port go through SearchHost.
+// The search for the device on COM1..COM4 and then on the devices found on the
+// machine, free of windows: the log, the passes over pending events and the
+// found port go through SearchHost.
 
 #include <string>
+#include <vector>
 
 #include "SerialPort.h"
 
@@ -13,10 +15,11 @@ public:
     virtual ~SearchHost() = default;
     virtual void AppendLog(const std::string& text) = 0;  // UTF-8; line breaks are "\r\n"
     virtual void ProcessEvents() = 0;  // let the window repaint and respond
-    virtual void PortFound(int number) = 0;  // 1..4, while that port is still open
+    virtual void PortFound(const std::string& name) = 0;  // Windows-1251, while that port is still open
 };
 
-// Probes COM1..COM4 in order; returns the number of the port that answered, or 0.
-int FindDevice(SerialPort& port, SearchHost& host);
+// Probes COM1..COM4 in order, then each of morePorts (port names, Windows-1251)
+// that is none of those four; returns the name of the port that answered, or "".
+std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std::string>& morePorts = {});
 
 }  // namespace tavrin

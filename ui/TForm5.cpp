@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "DesignFont.h"
+#include "PortNames.h"
 #include "TButton.h"
 
 namespace tavrin {
@@ -64,8 +65,7 @@ void TForm5::FindDevice()
     Button2->setEnabled(false);
     log_.clear();
     Memo1->clear();
-    const int found = tavrin::FindDevice(port_, *this);
-    if (found == 0)
+    if (tavrin::FindDevice(port_, *this).empty())
         Button2->setEnabled(true);
     searching_ = false;
     if (closeRequested_) {
@@ -100,6 +100,10 @@ void TForm5::AppendLog(const std::string& text)
 
 void TForm5::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void TForm5::PortFound(int number) { portChoice_(number); }
+void TForm5::PortFound(const std::string& name)
+{
+    if (std::optional<int> number = ComPortNumber(name))
+        portChoice_(*number);
+}
 
 }  // namespace tavrin

@@ -45,7 +45,7 @@ private:
 
     void AppendLog(const std::string& text) override;
     void ProcessEvents() override;
-    void PortFound(int number) override;
+    void PortFound(const std::string& name) override;
 
     SerialPort& port_;
     std::function<void(int)> portChoice_;

@@ -306,6 +306,50 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every device command names the port that it could not open.
+// --trace: one line per transfer on standard error; the read itself is unchanged.
+TEST_F(CliDeviceTest, TraceWritesEveryTransferOfAReadAsHex)
+{
+    const ConfigImage image = MakeArray(UnlikeDefaults());
+    device_->SetImage(image);
+    const std::string out = (dir_ / "out.bin").string();
+
+    const CliResult result = RunCli({"read", "--trace", "--port", Port(), out});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kReadFine);
+    EXPECT_EQ(ReadImage(out), image);
+    std::string imageHex;
+    for (uint8_t byte : image) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", byte);
+        imageHex += hex;
+    }
+    const std::vector<std::string> expected = {
+        "open " + Port() + ": ok", "> 11 FF", "< EE 00", "<" + imageHex, "close"};
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), expected.size()) << result.err;
+    long previousMs = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t unit = lines[i].find(" ms ");
+        ASSERT_NE(unit, std::string::npos) << lines[i];
+        const long ms = std::stol(lines[i].substr(0, unit));
+        EXPECT_GE(ms, previousMs) << lines[i];
+        previousMs = ms;
+        EXPECT_EQ(lines[i].substr(unit + 4), expected[i]);
+    }
+}
+
+// A short read says how much was asked for.
+TEST_F(CliDeviceTest, TraceShowsAShortReadWithTheCountAskedFor)
+{
+    StartDevice({.silent = true});
+
+    const CliResult read = RunCli({"read", "--trace", "--port", Port(), (dir_ / "out.bin").string()});
+
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_NE(read.err.find(" ms < (0 of 2)\n"), std::string::npos) << read.err;
+}
+
 TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
 {
     WriteImage(dir_ / "in.bin", MakeArray(DefaultConfig()));
@@ -421,6 +465,42 @@ TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
         "Port: COM3\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(*fourthServed, 0) << "port 4 is not probed once the device answered on port 3";
+}
+
+// A device on a port of any name beside the program is searched after COM1..COM4.
+TEST_F(CliInstallTest, FindProbesTheDevicesFoundAfterTheFourPorts)
+{
+    for (int number = 1; number <= 4; ++number)
+        AliasToNothing(number);
+    sim::Options options;
+    options.linkPath = (dir_ / "ports" / "adapter").string();
+    devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
+    devices_.back()->Start();
+
+    const CliResult result = RunCli({"find"}, executable_);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::string expected;
+    for (int number = 1; number <= 4; ++number)
+        expected += "-Открытие порта: COM" + std::to_string(number) + "\n>Не удаётся открыть порт\n";
+    expected += "-Открытие порта: " + options.linkPath + "\n>Порт открыт\n--Идентификация устройства...\n>>OK\n" +
+        "Port: " + options.linkPath + "\n";
+    EXPECT_EQ(result.out, expected);
+}
+
+TEST_F(CliInstallTest, PortsListsEachEntryBesideTheProgramWithItsNode)
+{
+    const sim::SimulatedDevice& device = DeviceOn(1);
+    fs::create_symlink(dir_ / "nothing", dir_ / "ports" / "bench");
+
+    const CliResult result = RunCli({"ports"}, executable_);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("COM1: " + device.TerminalPath() + ", may open\n" + (dir_ / "ports" / "bench").string() +
+                      ": -, no such device\n",
+                  0),
+        0u)
+        << result.out;
 }
 
 TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)

@@ -20,15 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class CliFilesTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -236,14 +227,15 @@ void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
 const UsageCase kUsageCases[] = {
     {"NoCommand", {}, "tavrin-cli COMMAND"},
     {"UnknownCommand", {"erase"}, "tavrin-cli COMMAND"},
-    {"MissingOperand", {"read"}, "tavrin-cli read [--port NAME] OUT.bin"},
+    {"MissingOperand", {"read"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
     {"TooManyOperands", {"show", "a.bin", "b.bin"}, "tavrin-cli show [--json] IN"},
-    {"UnknownOption", {"compare", "--fast", "a.bin"}, "tavrin-cli compare [--port NAME] IN"},
-    {"PortWithoutName", {"program", "a.bin", "--port"}, "tavrin-cli program [--port NAME] [--repeat] IN"},
-    {"JsonOnRead", {"read", "--json", "a.bin"}, "tavrin-cli read [--port NAME] OUT.bin"},
-    {"RepeatOnCompare", {"compare", "--repeat", "a.bin"}, "tavrin-cli compare [--port NAME] IN"},
+    {"UnknownOption", {"compare", "--fast", "a.bin"}, "tavrin-cli compare [--port NAME] [--trace] IN"},
+    {"PortWithoutName", {"program", "a.bin", "--port"}, "tavrin-cli program [--port NAME] [--repeat] [--trace] IN"},
+    {"JsonOnRead", {"read", "--json", "a.bin"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
+    {"RepeatOnCompare", {"compare", "--repeat", "a.bin"}, "tavrin-cli compare [--port NAME] [--trace] IN"},
     {"PortOnShow", {"show", "--port", "COM1", "a.bin"}, "tavrin-cli show [--json] IN"},
-    {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find"},
+    {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
+    {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
 };
 
@@ -268,15 +260,16 @@ TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
 
     EXPECT_EQ(result.exitCode, 0);
     for (const char* synopsis :
-        {"tavrin-cli read [--port NAME] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] IN",
-            "tavrin-cli compare [--port NAME] IN", "tavrin-cli find", "tavrin-cli show [--json] IN",
-            "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
+        {"tavrin-cli read [--port NAME] [--trace] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] [--trace] IN",
+            "tavrin-cli compare [--port NAME] [--trace] IN", "tavrin-cli find [--trace]", "tavrin-cli ports",
+            "tavrin-cli show [--json] IN", "tavrin-cli encode SETTINGS.ini OUT.bin",
+            "tavrin-cli decode IN.bin OUT.ini"})
         EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
 }
 
 TEST(CliHelpTest, EachCommandHasItsOwnHelp)
 {
-    for (const char* command : {"read", "program", "compare", "find", "show", "encode", "decode"}) {
+    for (const char* command : {"read", "program", "compare", "find", "ports", "show", "encode", "decode"}) {
         const CliResult result = RunCli({command, "--help"});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_EQ(result.out.rfind(std::string("usage: tavrin-cli ") + command, 0), 0u) << result.out;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -142,6 +143,15 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
 CliResult RunCli(const std::vector<std::string>& args, const std::string& executable)
 {
     return CliProcess(executable, args).Wait();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 int CountOf(const std::string& haystack, const std::string& text)

@@ -50,6 +50,9 @@ private:
 // Runs tavrin-cli with the arguments to its end.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& executable = kCliPath);
 
+// The lines of text, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
+
 // How often text occurs in haystack.
 int CountOf(const std::string& haystack, const std::string& text);
 

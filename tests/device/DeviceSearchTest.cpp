@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@ public:
         trace.push_back("log " + text);
     }
     void ProcessEvents() override { trace.push_back("events"); }
-    void PortFound(int number) override
+    void PortFound(const std::string& name) override
     {
-        trace.push_back("found " + std::to_string(number) + (portHeld() ? " (port open)" : " (port closed)"));
+        trace.push_back("found " + name + (portHeld() ? " (port open)" : " (port closed)"));
     }
 
     std::function<bool()> portHeld = [] { return false; };
@@ -40,7 +41,7 @@ enum class Port { Missing, Silent, WrongAnswer, ShortAnswer, Device };
 struct SearchCase {
     const char* name;
     std::array<Port, 4> ports;  // COM1..COM4
-    int found;
+    std::string found;
     std::string log;
     std::vector<std::string> trace;
 };
@@ -93,45 +94,46 @@ std::vector<std::string> Trace(std::initializer_list<std::vector<std::string>> p
     return trace;
 }
 
-std::vector<std::string> NotOpened(int number)
+std::string Com(int number) { return "COM" + std::to_string(number); }
+
+std::vector<std::string> NotOpened(const std::string& name)
 {
-    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events", "log >Не удаётся открыть порт\r\n",
-        "events"};
+    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Не удаётся открыть порт\r\n", "events"};
 }
 
-std::vector<std::string> Failed(int number)
+std::vector<std::string> Failed(const std::string& name)
 {
-    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events",
-        "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>Fail\r\n", "events"};
+    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
+        "events", "log >>Fail\r\n", "events"};
 }
 
-std::vector<std::string> Found(int number)
+std::vector<std::string> Found(const std::string& name)
 {
-    return {"log -Открытие порта: COM" + std::to_string(number) + "\r\n", "events",
-        "log >Порт открыт\r\n--Идентификация устройства...\r\n", "events", "log >>OK", "events",
-        "found " + std::to_string(number) + " (port open)"};
+    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
+        "events", "log >>OK", "events", "found " + name + " (port open)"};
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
-    ::testing::Values(SearchCase{"MissingSilentDevice", {Port::Missing, Port::Silent, Port::Device, Port::Device}, 3,
-                          "-Открытие порта: COM1\r\n"
-                          ">Не удаётся открыть порт\r\n"
-                          "-Открытие порта: COM2\r\n"
-                          ">Порт открыт\r\n"
-                          "--Идентификация устройства...\r\n"
-                          ">>Fail\r\n"
-                          "-Открытие порта: COM3\r\n"
-                          ">Порт открыт\r\n"
-                          "--Идентификация устройства...\r\n"
-                          ">>OK",
-                          Trace({NotOpened(1), Failed(2), Found(3)})},
-        SearchCase{"DeviceOnCom1", {Port::Device, Port::Device, Port::Device, Port::Device}, 1,
+    ::testing::Values(
+        SearchCase{"MissingSilentDevice", {Port::Missing, Port::Silent, Port::Device, Port::Device}, "COM3",
+            "-Открытие порта: COM1\r\n"
+            ">Не удаётся открыть порт\r\n"
+            "-Открытие порта: COM2\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>Fail\r\n"
+            "-Открытие порта: COM3\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>OK",
+            Trace({NotOpened(Com(1)), Failed(Com(2)), Found(Com(3))})},
+        SearchCase{"DeviceOnCom1", {Port::Device, Port::Device, Port::Device, Port::Device}, "COM1",
             "-Открытие порта: COM1\r\n"
             ">Порт открыт\r\n"
             "--Идентификация устройства...\r\n"
             ">>OK",
-            Found(1)},
-        SearchCase{"FoundNowhere", {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing}, 0,
+            Found(Com(1))},
+        SearchCase{"FoundNowhere", {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing}, "",
             "-Открытие порта: COM1\r\n"
             ">Порт открыт\r\n"
             "--Идентификация устройства...\r\n"
@@ -144,8 +146,42 @@ INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
             ">Не удаётся открыть порт\r\n"
             "-Открытие порта: COM4\r\n"
             ">Не удаётся открыть порт\r\n",
-            Trace({Failed(1), Failed(2), NotOpened(3), NotOpened(4)})}),
+            Trace({Failed(Com(1)), Failed(Com(2)), NotOpened(Com(3)), NotOpened(Com(4))})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After COM1..COM4 the devices found on the machine are probed in their
+// order, each under its own name; one of the four named again is not probed twice.
+TEST(DeviceSearchMorePortsTest, ProbesTheDevicesFoundAfterTheFourPorts)
+{
+    test::SimulatedPorts ports;
+    for (int number = 1; number <= 4; ++number)
+        ports.AddMissing(number);
+    const auto deviceAt = [&](const std::string& name, const Faults& faults) {
+        sim::Options options;
+        options.linkPath = ports.File(name).string();
+        options.faults = faults;
+        auto device = std::make_unique<sim::SimulatedDevice>(options);
+        device->Start();
+        return device;
+    };
+    auto silent = deviceAt("silent", {.silent = true});
+    auto adapter = deviceAt("adapter", {});
+    const std::string silentName = ports.File("silent").string();
+    const std::string adapterName = ports.File("adapter").string();
+    RecordingHost host;
+    host.portHeld = [&] { return ports.PortHeld(); };
+    auto port = ports.MakePort();
+
+    const std::string found = FindDevice(*port, host, {"COM2", silentName, adapterName, ports.File("later").string()});
+
+    EXPECT_EQ(found, adapterName);
+    EXPECT_EQ(host.trace,
+        Trace({NotOpened(Com(1)), NotOpened(Com(2)), NotOpened(Com(3)), NotOpened(Com(4)), Failed(silentName),
+            Found(adapterName)}));
+    silent->Stop();
+    adapter->Stop();
+    EXPECT_TRUE(ports.LockDirEmpty());
+}
 
 }  // namespace
 }  // namespace tavrin

@@ -1,0 +1,39 @@
+#pragma once
+// The serial devices present on this machine, beside COM1..COM4: what the
+// port menu, the device search and "tavrin-cli ports" offer.
+
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+struct SerialDevice {
+    std::string name;  // the port name to open (Windows-1251): "COMn" for ports/COMn, else a path
+    std::string label;  // what the user sees: the entry's own name ("usb-FTDI_...", "ttyUSB0")
+};
+
+// Where devices are looked for; an empty root is skipped.
+struct DeviceRoots {
+    std::string portsDir;  // aliases beside the executable, any name
+    std::string byIdDir;  // persistent names of USB serial devices (/dev/serial/by-id)
+    std::string devDir;  // the device nodes ttyUSB* and ttyACM* (/dev)
+};
+
+// Every entry of portsDir (dangling links too), then every entry of byIdDir,
+// then the ttyUSB* and ttyACM* nodes of devDir that no earlier entry leads to;
+// each group in name order, numbered nodes by number.
+std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots);
+
+// This machine's roots, with portsDir as given. Windows lists no devices.
+DeviceRoots SystemDeviceRoots(const std::string& portsDir);
+
+// What the system knows of a listed device, for a line of "tavrin-cli ports".
+struct DeviceFacts {
+    std::string node;  // the device node it leads to, or "" when it leads nowhere
+    std::string driver;  // the kernel driver behind it, or "" when none is known
+    std::string access;  // "may open", or why this user may not
+};
+
+DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& portsDir);
+
+}  // namespace tavrin

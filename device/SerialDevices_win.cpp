@@ -1,0 +1,10 @@
+#include "SerialDevices.h"
+
+namespace tavrin {
+
+// Windows names its serial ports COMn; there is no folder of device nodes to list.
+DeviceRoots SystemDeviceRoots(const std::string&) { return {}; }
+
+DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string&) { return {device.name, "", ""}; }
+
+}  // namespace tavrin
