@@ -185,4 +185,6 @@ QIcon ApplicationIcon()
     return icon;
 }
 
+QPixmap ApplicationIconPicture(int size) { return RenderIcon(size); }
+
 }  // namespace tavrin

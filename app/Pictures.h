@@ -25,4 +25,7 @@ QPixmap ButtonPicture(Picture picture);
 // The application icon at 16 x 16 and 32 x 32.
 QIcon ApplicationIcon();
 
+// The application icon's drawing at any size (the installed icons).
+QPixmap ApplicationIconPicture(int size);
+
 }  // namespace tavrin

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev fonts-dejavu-core xdg-utils
+  help2man dpkg-dev
 )
 
 missing=()

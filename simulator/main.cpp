@@ -23,9 +23,11 @@ using tavrin::sim::Options;
 constexpr const char* kUsage = R"(Usage: vorsa-sim [options]
 A simulated Vorsa device on a pseudo-terminal, linked under a port name.
 
-  --link PATH            link the terminal here (default: ports/COM1 beside this program)
+  --link PATH            link the terminal here (default: ports/COM1 where Tavrin keeps
+                         settings.ini: beside this program, or ~/.config/tavrin when
+                         this program's folder is not writable)
   --image FILE.bin       start from this image and keep it up to date after each
-                         programming (default: simulated-device.bin beside this program;
+                         programming (default: simulated-device.bin beside settings.ini;
                          factory defaults when the file does not exist yet)
   --unpaced              answer at once instead of at 19200 baud
 Faults (block sends count from 0 over one programming, rejected sends included):
@@ -75,7 +77,7 @@ Faults::FinalCrc ParseFinalCrc(const std::string& text)
 
 Options ParseArguments(int argc, char** argv)
 {
-    const std::string folder = tavrin::ExecutableDir();
+    const std::string folder = tavrin::ConfigDir();
     Options options;
     options.linkPath = folder + "/ports/COM1";
     options.imageFile = folder + "/simulated-device.bin";

@@ -7,10 +7,21 @@ namespace tavrin {
 // the executable itself, never from the current directory.
 std::string ExecutableDir();
 
-// ExecutableDir() + "/settings.ini".
+// The folder of settings.ini and ports/: the executable's folder when this user
+// may write there (the build folder, a copy in a folder of one's own), else the
+// user's configuration folder of Tavrin, created when missing (an installed
+// program in /usr/bin). Windows: the executable's folder.
+std::string ConfigDir();
+
+// The rule of ConfigDir on POSIX, given what it looks at: $XDG_CONFIG_HOME/tavrin
+// when that variable holds an absolute path, else home + "/.config/tavrin".
+std::string ChooseConfigDir(
+    const std::string& executableDir, bool executableDirWritable, const char* xdgConfigHome, const std::string& home);
+
+// ConfigDir() + "/settings.ini".
 std::string SettingsPath();
 
-// ExecutableDir() + "/ports": where "COMn" aliases live.
+// ConfigDir() + "/ports": where port aliases live ("COMn" and any other name).
 std::string PortsDir();
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <unistd.h>
 
 #include "CliProcess.h"
 #include "ConfigImage.h"
@@ -501,6 +502,31 @@ TEST_F(CliInstallTest, PortsListsEachEntryBesideTheProgramWithItsNode)
                   0),
         0u)
         << result.out;
+}
+
+// Installed where this user may not write (/usr/bin), the program keeps
+// settings.ini and ports/ in $XDG_CONFIG_HOME/tavrin.
+TEST_F(CliInstallTest, InAFolderThatCannotBeWrittenSettingsAndPortsAreInTheUsersConfigFolder)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any folder";
+    const fs::path config = dir_ / "xdg" / "tavrin";
+    fs::create_directories(config / "ports");
+    std::ofstream(config / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
+    sim::Options options;
+    options.linkPath = (config / "ports" / "COM2").string();
+    devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
+    devices_.back()->Start();
+    fs::permissions(dir_ / "ports", fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(executable_.parent_path(), fs::perms::owner_write, fs::perm_options::remove);
+    setenv("XDG_CONFIG_HOME", (dir_ / "xdg").c_str(), 1);
+
+    const CliResult result = RunCli({"read", (config / "out.bin").string()}, executable_);
+
+    unsetenv("XDG_CONFIG_HOME");
+    fs::permissions(executable_.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(config / "out.bin"));
 }
 
 TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)

@@ -1,0 +1,7 @@
+#include "AppPaths.h"
+
+namespace tavrin {
+
+std::string ConfigDir() { return ExecutableDir(); }
+
+}  // namespace tavrin
