@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,10 +11,10 @@ TEST(AppPathsTest, SettingsSitBesideTheExecutableWhateverTheCurrentFolder)
 {
     const std::string dir = ExecutableDir();
     ASSERT_TRUE(std::filesystem::path(dir).is_absolute()) << dir;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/storage_tests")) << dir;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + TAVRIN_TEST_PROGRAM)) << dir;
 
     const std::filesystem::path before = std::filesystem::current_path();
-    ASSERT_EQ(chdir("/"), 0);
+    std::filesystem::current_path(std::filesystem::path(dir).root_path());
     EXPECT_EQ(ExecutableDir(), dir);
     std::filesystem::current_path(before);
 

@@ -1,0 +1,56 @@
+#include "StopSignal.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace tavrin::cli {
+
+namespace {
+
+std::atomic<bool> stopRequested = false;
+
+// Set with the flag, so that a sleep ends at once.
+HANDLE StopEvent()
+{
+    static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+
+// Runs on a thread of its own, so it cuts no call short. Windows ends the
+// process as soon as the handler of a window close, log-off or shut-down
+// returns; this one waits instead, and the process ends when the main thread
+// has closed the port and returns from main.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    stopRequested = true;
+    SetEvent(StopEvent());
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        Sleep(INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+void InstallStopHandlers()
+{
+    StopEvent();
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+bool StopRequested() { return stopRequested; }
+
+bool SleepUnlessStopped(int ms)
+{
+    WaitForSingleObject(StopEvent(), static_cast<DWORD>(ms));
+    return !StopRequested();
+}
+
+// A console event never interrupts a call, so there is nothing to hold back.
+struct SignalsHeld::Saved { };
+
+SignalsHeld::SignalsHeld() = default;
+
+SignalsHeld::~SignalsHeld() = default;
+
+}  // namespace tavrin::cli

@@ -1,0 +1,205 @@
+#include "FileIo.h"
+
+#include <windows.h>
+// windows.h names the system's ReplaceFileW so; ours is meant here.
+#undef ReplaceFile
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "WideText_win.h"
+
+namespace tavrin {
+namespace {
+
+struct Condition {
+    DWORD error;
+    const char* text;
+};
+
+// The conditions a technician can act on; anything else keeps the system's text.
+constexpr Condition kConditions[] = {
+    {ERROR_FILE_NOT_FOUND, "file not found"},
+    {ERROR_PATH_NOT_FOUND, "path not found"},
+    {ERROR_ACCESS_DENIED, "access denied"},
+    {ERROR_SHARING_VIOLATION, "access denied"},
+    {ERROR_LOCK_VIOLATION, "access denied"},
+    {ERROR_WRITE_PROTECT, "access denied"},
+    {ERROR_DISK_FULL, "disk full"},
+    {ERROR_HANDLE_DISK_FULL, "disk full"},
+    {ERROR_INVALID_NAME, "invalid file name"},
+    {ERROR_BAD_PATHNAME, "invalid file name"},
+    {ERROR_FILENAME_EXCED_RANGE, "invalid file name"},
+    {ERROR_DIRECTORY, "invalid file name"},
+};
+
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+std::string ParentDir(const std::string& path)
+{
+    std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? "." : path.substr(0, separator + 1);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The system's own text for an error, in one line.
+std::string SystemText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = n ? std::wstring(text, n) : L"error " + std::to_wstring(error);
+    LocalFree(text);
+    wide.erase(wide.find_last_not_of(L" .\r\n") + 1);
+    return Narrow(wide);
+}
+
+StorageError Win32Error(const std::string& path, DWORD error)
+{
+    // Creating a file whose name is a folder is refused as access denied.
+    if (error == ERROR_ACCESS_DENIED && IsDirectory(path))
+        return FileError(path, "invalid file name");
+    for (const Condition& c : kConditions)
+        if (c.error == error)
+            return FileError(path, c.text);
+    return FileError(path, SystemText(error));
+}
+
+// Closes the handle when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) { }
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Close()
+    {
+        const bool closed = !valid() || CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Creates a new file beside path under a name nobody else uses; its path in tempPath.
+HANDLE CreateTempFile(const std::string& path, std::string& tempPath)
+{
+    const std::string stem = ParentDir(path) + "." + path.substr(LastSeparator(path) + 1).substr(0, 200) + ".tmp";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + std::to_string(random() % 1000000);
+        HANDLE handle =
+            CreateFileW(Widen(tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+StorageError FileError(const std::string& path, const std::string& condition)
+{
+    return StorageError(path + ": " + condition);
+}
+
+StorageError FileError(const std::string& path, int errnoValue)
+{
+    if (path.empty())
+        return FileError(path, "invalid file name");
+    if (errnoValue == ENOENT)
+        return FileError(path, IsDirectory(ParentDir(path)) ? "file not found" : "path not found");
+    if (errnoValue == EACCES)
+        return FileError(path, "access denied");
+    if (errnoValue == ENOSPC)
+        return FileError(path, "disk full");
+    return FileError(path, std::strerror(errnoValue));
+}
+
+std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
+{
+    if (path.empty())
+        throw FileError(path, "invalid file name");
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return std::nullopt;
+        throw Win32Error(path, error);
+    }
+    // Only a file on disk: a device or a pipe under the name could hold the program up.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw FileError(path, "invalid file name");
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < maxBytes) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, maxBytes - bytes.size()));
+        if (!ReadFile(file.get(), buffer, want, &got, nullptr))
+            throw Win32Error(path, GetLastError());
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+void ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    if (path.empty() || LastSeparator(path) == path.size() - 1)
+        throw FileError(path, "invalid file name");
+
+    std::string tempPath;
+    Handle temp(CreateTempFile(path, tempPath));
+    if (!temp.valid())
+        throw Win32Error(path, GetLastError());
+    bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get());
+    DWORD error = GetLastError();
+    if (!temp.Close() && written) {
+        written = false;
+        error = GetLastError();
+    }
+    // The new content takes the old file's place in one step, and is on disk when the call returns.
+    if (written &&
+        !MoveFileExW(
+            Widen(tempPath).c_str(), Widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        written = false;
+        error = GetLastError();
+    }
+    if (!written) {
+        DeleteFileW(Widen(tempPath).c_str());
+        throw Win32Error(path, error);
+    }
+}
+
+}  // namespace tavrin

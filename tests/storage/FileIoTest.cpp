@@ -1,0 +1,138 @@
+// Whole-file replacement and the error texts on real files, as both platforms
+// must give them; file names with Cyrillic letters included.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ConfigFile.h"
+#include "FileIo.h"
+#include "SettingsFile.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+
+namespace tavrin {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// The path in UTF-8, the program's form on every platform.
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The error's text, or "" when none came.
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const StorageError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(FileIoTest, ReplaceWritesExactlyTheBytesAndLeavesNothingElse)
+{
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
+    ReplaceFile(path, std::string(300, 'x'));
+    ReplaceFile(path, std::string("\0ab\r\n", 5));
+
+    EXPECT_EQ(ReadBytes(path), std::string("\0ab\r\n", 5));
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"device.bin"});
+}
+
+// The new file is written before the old one goes: when its place cannot be
+// taken, what stood there stays and the temporary file is removed.
+TEST(FileIoTest, AReplaceThatFailsAtTheLastStepLeavesTheOldEntryAndNoTemporaryFile)
+{
+    TempDir folder;
+    const fs::path taken = folder / "taken.bin";
+    fs::create_directory(taken);
+    WriteBytes(taken / "inside", "kept");
+
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(taken.string(), "new"); }), taken.string() + ": invalid file name");
+
+    EXPECT_EQ(ReadBytes(taken / "inside"), "kept");
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"taken.bin"});
+}
+
+struct ErrorCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> arrange;  // gives the path
+    std::function<void(const std::string&)> action;
+    const char* condition;
+};
+
+void PrintTo(const ErrorCase& row, std::ostream* out) { *out << row.name; }
+
+class FileErrorTest : public ::testing::TestWithParam<ErrorCase> { };
+
+TEST_P(FileErrorTest, NamesThePathAndTheCondition)
+{
+    const ErrorCase& row = GetParam();
+    TempDir folder;
+    const std::string path = row.arrange(folder);
+    EXPECT_EQ(ErrorOf([&] { row.action(path); }), path + ": " + row.condition);
+}
+
+const auto kOpen = [](const std::string& path) { ReadImageFile(path); };
+const auto kSave = [](const std::string& path) { WriteImageFile(path, ConfigImage{}); };
+
+const ErrorCase kErrorCases[] = {
+    {"OpenMissingFile", [](const TempDir& f) { return (f / "missing.bin").string(); }, kOpen, "file not found"},
+    {"OpenInMissingFolder", [](const TempDir& f) { return (f / "nowhere" / "a.bin").string(); }, kOpen,
+        "path not found"},
+    {"OpenFolder", [](const TempDir& f) { return f.Path().string(); }, kOpen, "invalid file name"},
+    {"OpenShortFile",
+        [](const TempDir& f) {
+            WriteBytes(f / "short.bin", std::string(127, 'x'));
+            return (f / "short.bin").string();
+        },
+        kOpen, "read beyond end of file"},
+    {"SaveInMissingFolder", [](const TempDir& f) { return (f / "nowhere" / "a.bin").string(); }, kSave,
+        "path not found"},
+    {"SaveOverFolder",
+        [](const TempDir& f) {
+            fs::create_directory(f / "sub");
+            return (f / "sub").string();
+        },
+        kSave, "invalid file name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conditions, FileErrorTest, ::testing::ValuesIn(kErrorCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Paths are UTF-8 throughout the program, whatever the platform's own form.
+TEST(FileIoTest, CyrillicFolderAndFileNamesWork)
+{
+    TempDir base;
+    const fs::path folderPath = base.Path() / fs::u8path("Настройки");
+    fs::create_directory(folderPath);
+    const std::string folder = Utf8(folderPath);
+    const std::string bin = folder + "/конфигурация.bin";
+    const std::string ini = folder + "/станция.ini";
+    DeviceConfig config = DefaultConfig();
+    config.call_long = 30;
+
+    SaveConfigFile(bin, config);
+    SaveSettings(ini, "COM7", config);
+
+    DeviceConfig opened;
+    OpenConfigFile(bin, opened);
+    EXPECT_EQ(opened, config);
+    DeviceConfig loaded;
+    std::string port;
+    LoadSettings(ini, port, loaded);
+    EXPECT_EQ(port, "COM7");
+    EXPECT_EQ(loaded, config);
+    EXPECT_EQ(ErrorOf([&] { ReadImageFile(folder + "/нет.bin"); }), folder + "/нет.bin: file not found");
+}
+
+}  // namespace
+}  // namespace tavrin
