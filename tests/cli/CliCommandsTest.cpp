@@ -1,7 +1,9 @@
 // The device commands of tavrin-cli against the simulated device, through the
-// real executable and the real port code.
+// real executable and the real port code: this build's tavrin-cli, and in
+// cli_wine_tests the Windows build's under Wine, through Wine's COM ports.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -51,11 +53,14 @@ protected:
     {
         sim::Options options;
         options.faults = faults;
+        if (!kWinePortsDir.empty())
+            options.linkPath = kWinePortsDir + "/COM1";
         device_ = std::make_unique<sim::SimulatedDevice>(options);
         device_->Start();
     }
 
-    std::string Port() const { return device_->TerminalPath(); }
+    // The port name that leads to the device: under Wine its COM1.
+    std::string Port() const { return kWinePortsDir.empty() ? device_->TerminalPath() : "COM1"; }
 
     // Runs a device command on the simulated device's terminal.
     CliResult RunOnDevice(const std::string& command, const std::vector<std::string>& operands)
@@ -366,8 +371,10 @@ TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
 
 TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
 {
+    if (!kWinePortsDir.empty() && geteuid() == 0)
+        GTEST_SKIP() << "Wine takes no flock, and the exclusive terminal does not keep out root";
     auto holder = MakeSystemPort("");
-    ASSERT_TRUE(holder->Open(Port(), kDeviceBaud));
+    ASSERT_TRUE(holder->Open(device_->TerminalPath(), kDeviceBaud));
 
     const CliResult held = RunOnDevice("read", {(dir_ / "out.bin").string()});
     EXPECT_EQ(held.exitCode, 1);
@@ -378,29 +385,37 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
     EXPECT_EQ(released.exitCode, 0) << released.err;
 }
 
-// A copy of tavrin-cli in a folder of its own, with settings.ini and ports/
-// beside it as the program finds them.
+// A copy of tavrin-cli in a folder of its own, with settings.ini beside it,
+// and its ports COMn as links in ports/ beside it (under Wine, in the folder
+// that Wine's COM ports lead to).
 class CliInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        executable_ = dir_ / "tavrin-cli";
+        executable_ = dir_ / fs::path(kCliPath).filename();
         fs::copy_file(kCliPath, executable_);
-        fs::create_directory(dir_ / "ports");
+        portsDir_ = kWinePortsDir.empty() ? dir_ / "ports" : fs::path(kWinePortsDir);
+        fs::create_directories(portsDir_);
     }
 
-    // ports/COMn as a link to nothing: that port cannot be opened.
-    void AliasToNothing(int number)
+    void TearDown() override
     {
-        fs::create_symlink(dir_ / "nothing", dir_ / "ports" / ("COM" + std::to_string(number)));
+        devices_.clear();
+        for (int number = 1; number <= 4; ++number)
+            fs::remove(Alias(number));
     }
+
+    fs::path Alias(int number) const { return portsDir_ / ("COM" + std::to_string(number)); }
+
+    // COMn as a link to nothing: that port cannot be opened.
+    void AliasToNothing(int number) { fs::create_symlink(dir_ / "nothing", Alias(number)); }
 
     // A device whose terminal ports/COMn names.
     sim::SimulatedDevice& DeviceOn(
         int number, const sim::Faults& faults = {}, std::function<void(const std::string&)> log = {})
     {
         sim::Options options;
-        options.linkPath = (dir_ / "ports" / ("COM" + std::to_string(number))).string();
+        options.linkPath = Alias(number).string();
         options.faults = faults;
         options.log = std::move(log);
         devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
@@ -410,6 +425,7 @@ protected:
 
     TempDir dir_;
     fs::path executable_;
+    fs::path portsDir_;
     std::vector<std::unique_ptr<sim::SimulatedDevice>> devices_;
 };
 

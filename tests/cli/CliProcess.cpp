@@ -18,6 +18,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A Windows program ends its lines with CR LF; the texts are compared without the CR.
+void UnixLineEnds(std::string& text)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[kept++] = text[i];
+    text.resize(kept);
+}
+
 void ClosePipe(int& fd)
 {
     if (fd >= 0)
@@ -54,12 +64,14 @@ CliProcess::CliProcess(const std::string& executable, const std::vector<std::str
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    std::vector<std::string> command = kCliLauncher;
+    command.push_back(executable);
+    command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& arg : command)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, executable.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(outPipe[1]);
@@ -136,6 +148,10 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
         } else {
             usleep(10000);
         }
+    }
+    if (!kCliLauncher.empty()) {
+        UnixLineEnds(result_.out);
+        UnixLineEnds(result_.err);
     }
     return result_;
 }

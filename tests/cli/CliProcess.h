@@ -9,8 +9,14 @@
 
 namespace tavrin::test {
 
-// The tavrin-cli that this build made.
+// The tavrin-cli under test: the one this build made, or the Windows build's,
+// which kCliLauncher (the Wine runner and its prefix) starts.
 inline const std::string kCliPath = TAVRIN_CLI_PATH;
+inline const std::vector<std::string> kCliLauncher = {TAVRIN_CLI_LAUNCHER};
+
+// Under Wine: the folder of the links COM1..COM4 that Wine's COM1..COM4 lead
+// to. Empty for this build's own tavrin-cli.
+inline const std::string kWinePortsDir = TAVRIN_WINE_PORTS_DIR;
 
 struct CliResult {
     int exitCode = -1;  // -1: killed by a signal or still running at the time-out
@@ -20,7 +26,8 @@ struct CliResult {
 
 class CliProcess {
 public:
-    // Starts the executable with the arguments; throws std::runtime_error.
+    // Starts the executable with the arguments, through kCliLauncher when there
+    // is one; throws std::runtime_error.
     CliProcess(const std::string& executable, const std::vector<std::string>& args);
     ~CliProcess();  // kills a child that still runs
     CliProcess(const CliProcess&) = delete;

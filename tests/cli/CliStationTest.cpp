@@ -137,8 +137,11 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
 
 // A device that stays connected is programmed once, however long it stays;
 // SIGTERM while the station probes it ends the station with the port closed.
+// Windows has no SIGTERM (its stop besides Ctrl-C is the console window's
+// close, which cannot be raised from outside Wine): there Ctrl-C ends it.
 TEST_F(CliStationTest, ADeviceLeftConnectedIsProgrammedOnceAndSigtermEndsTheStation)
 {
+    const int stop = kCliLauncher.empty() ? SIGTERM : SIGINT;
     auto station = StartStation();
     const pid_t pid = station->Pid();
     auto device = Connect();
@@ -146,7 +149,7 @@ TEST_F(CliStationTest, ADeviceLeftConnectedIsProgrammedOnceAndSigtermEndsTheStat
     std::this_thread::sleep_for(3s);
 
     EXPECT_EQ(device->Programmings(), 1);
-    station->Signal(SIGTERM);
+    station->Signal(stop);
     const CliResult result = station->Wait(10s);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Devices programmed: 1, failures: 0\n"), std::string::npos) << result.out;
