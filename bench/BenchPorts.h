@@ -51,4 +51,17 @@ inline void Measure(const char* name, int runs, double wireMs, const std::functi
     std::printf("\n");
 }
 
+// Prints mean, min and max of the figures (in ms) that sample gives, one per run.
+inline void Report(const char* name, int runs, const std::function<double()>& sample)
+{
+    std::vector<double> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(sample());
+    double mean = 0;
+    for (double figure : figures)
+        mean += figure / runs;
+    std::printf("%-40s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f\n", name, runs, mean,
+        *std::min_element(figures.begin(), figures.end()), *std::max_element(figures.begin(), figures.end()));
+}
+
 }  // namespace tavrin::bench

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPorts.h"
 #include "PosixSerialPort.h"
 #include "PtyPeer.h"
 #include "SimulatedPorts.h"
@@ -19,21 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using tavrin::PosixSerialPort;
+using tavrin::bench::Report;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Prints mean, min and max of the figures that sample gives, one per run.
-void Report(const char* name, int runs, const std::function<double()>& sample)
-{
-    std::vector<double> figures;
-    for (int i = 0; i < runs; ++i)
-        figures.push_back(sample());
-    double mean = 0;
-    for (double figure : figures)
-        mean += figure / runs;
-    std::printf("%-40s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f\n", name, runs, mean,
-        *std::min_element(figures.begin(), figures.end()), *std::max_element(figures.begin(), figures.end()));
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev fonts-dejavu-core xdg-utils
   help2man dpkg-dev
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 missing=()

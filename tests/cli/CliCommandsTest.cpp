@@ -385,16 +385,19 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
     EXPECT_EQ(released.exitCode, 0) << released.err;
 }
 
-// A copy of tavrin-cli in a folder of its own, with settings.ini beside it,
+// A copy of tavrin-cli in a folder of its own, named in Cyrillic letters so
+// that the program must find its folder in any script, with settings.ini beside it,
 // and its ports COMn as links in ports/ beside it (under Wine, in the folder
 // that Wine's COM ports lead to).
 class CliInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        executable_ = dir_ / fs::path(kCliPath).filename();
+        home_ = dir_ / fs::path(u8"Программа");
+        fs::create_directory(home_);
+        executable_ = home_ / fs::path(kCliPath).filename();
         fs::copy_file(kCliPath, executable_);
-        portsDir_ = kWinePortsDir.empty() ? dir_ / "ports" : fs::path(kWinePortsDir);
+        portsDir_ = kWinePortsDir.empty() ? home_ / "ports" : fs::path(kWinePortsDir);
         fs::create_directories(portsDir_);
     }
 
@@ -424,6 +427,7 @@ protected:
     }
 
     TempDir dir_;
+    fs::path home_;
     fs::path executable_;
     fs::path portsDir_;
     std::vector<std::unique_ptr<sim::SimulatedDevice>> devices_;
@@ -439,7 +443,7 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
     EXPECT_EQ(withoutSettings.exitCode, 1);
     EXPECT_EQ(withoutSettings.err, "Не удается открыть порт: COM1\n");
 
-    std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
+    std::ofstream(home_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
     const CliResult withSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
     EXPECT_EQ(ReadImage(out), MakeArray(UnlikeDefaults()));
@@ -452,7 +456,7 @@ TEST_F(CliInstallTest, ACyrillicPortNameIsNamedInTheTerminalsEncoding)
     const std::string out = (dir_ / "out.bin").string();
     const std::string expected = "Не удается открыть порт: /nonexistent/Порт\n";
 
-    std::ofstream(dir_ / "settings.ini") << "[Programm Settings]\nPort Name=/nonexistent/\xCF\xEE\xF0\xF2\n";
+    std::ofstream(home_ / "settings.ini") << "[Programm Settings]\nPort Name=/nonexistent/\xCF\xEE\xF0\xF2\n";
     const CliResult fromSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(fromSettings.exitCode, 1);
     EXPECT_EQ(fromSettings.err, expected);

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, FileErrorTest, ::testing::ValuesIn(kErrorCa
 TEST(FileIoTest, CyrillicFolderAndFileNamesWork)
 {
     TempDir base;
-    const fs::path folderPath = base.Path() / fs::u8path("Настройки");
+    const fs::path folderPath = base.Path() / fs::path(u8"Настройки");
     fs::create_directory(folderPath);
     const std::string folder = Utf8(folderPath);
     const std::string bin = folder + "/конфигурация.bin";
