@@ -1,6 +1,7 @@
 #pragma once
 // The serial port on Windows: the communications API with synchronous I/O.
-// The driver keeps the time-outs (COMMTIMEOUTS); the open is exclusive.
+// The open is exclusive; the driver keeps the time-outs (COMMTIMEOUTS), so
+// reads and writes end as SerialPort describes with no timing of our own.
 
 #include <string>
 
@@ -20,18 +21,9 @@ public:
     // open; refused queue sizes, line settings or time-outs yield false with
     // the port open until Close.
     bool Open(const std::string& name, int baud) override;
-
-    // Returns once buffered output has gone out; received bytes stay.
     void Flush() override;
-
-    // Sends n bytes; returns how many went out within 2n + 1000 ms.
     std::size_t Write(const uint8_t* data, std::size_t n) override;
-
-    // Reads up to n bytes; ends when n arrived, at 2n + 1000 ms, or 100 ms
-    // after a byte once one came.
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
-
-    // Releases the port; does nothing when not open.
     void Close() override;
 
 private:

@@ -9,17 +9,19 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 server=$(dirname "$wine")/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$wine" wineboot -i >/dev/null 2>&1
-      "$server" -w
-    fi
-  ) 9>"$WINEPREFIX.lock"
-fi
-# A Wine server takes seconds to start: keep one for a minute after its last
-# program, so that a run of tests pays that once (refused while one runs).
-"$server" -p60 2>/dev/null || true
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    "$server" -w
+  fi
+  # A Wine server and its session's services take seconds to start: keep them
+  # for a minute after the last program, so that a run of tests pays that once.
+  # They are started here with no output of ours, which they would hold open
+  # (a test runner waits for its program's output to close).
+  if "$server" -p60 </dev/null >/dev/null 2>&1; then
+    "$wine" wineboot </dev/null >/dev/null 2>&1
+  fi
+) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@"
