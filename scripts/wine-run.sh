@@ -13,15 +13,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 (
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1
-    "$server" -w
+    "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    "$server" -w 9>&-
   fi
   # A Wine server and its session's services take seconds to start: keep them
   # for a minute after the last program, so that a run of tests pays that once.
-  # They are started here with no output of ours, which they would hold open
-  # (a test runner waits for its program's output to close).
-  if "$server" -p60 </dev/null >/dev/null 2>&1; then
-    "$wine" wineboot </dev/null >/dev/null 2>&1
+  # They start here holding neither our output (a test runner waits for its
+  # program's output to close) nor this lock.
+  if "$server" -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 ) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@"
