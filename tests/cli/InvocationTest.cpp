@@ -1,0 +1,87 @@
+// The command line's parsing, without a process: options, operands and the
+// usage errors, and how names given on it are taken.
+
+#include <gtest/gtest.h>
+
+#include "Invocation.h"
+#include "RecordSource.h"
+
+namespace tavrin::cli {
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    unsigned accepted;
+    std::vector<std::string> operands;
+    std::optional<std::string> port;
+    bool json;
+    bool repeat;
+    bool help;
+    const char* error;  // the usage error's text, or nullptr when none
+};
+
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr unsigned kAll = kPortOption | kJsonOption | kRepeatOption;
+
+const ParseCase kParseCases[] = {
+    {"OperandsOnly", {"a.bin", "b.ini"}, 0, {"a.bin", "b.ini"}, {}, false, false, false, nullptr},
+    {"PortAsNextArgument", {"--port", "COM3", "a.bin"}, kAll, {"a.bin"}, "COM3", false, false, false, nullptr},
+    {"PortWithEquals", {"a.bin", "--port=COM12"}, kAll, {"a.bin"}, "COM12", false, false, false, nullptr},
+    {"PortEmptyWithEquals", {"--port=", "a.bin"}, kAll, {"a.bin"}, "", false, false, false, nullptr},
+    {"FlagsAnywhere", {"--repeat", "a.bin", "--json"}, kAll, {"a.bin"}, {}, true, true, false, nullptr},
+    {"ShortHelp", {"-h"}, 0, {}, {}, false, false, true, nullptr},
+    {"DoubleDashEndsOptions", {"--", "--json", "-h"}, kAll, {"--json", "-h"}, {}, false, false, false, nullptr},
+    {"SingleDashIsAnOperand", {"-"}, 0, {"-"}, {}, false, false, false, nullptr},
+    {"OptionNotAccepted", {"--json", "a.bin"}, kPortOption, {}, {}, false, false, false, "unknown option --json"},
+    {"UnknownOption", {"--fast"}, kAll, {}, {}, false, false, false, "unknown option --fast"},
+    {"PortWithoutName", {"a.bin", "--port"}, kAll, {}, {}, false, false, false, "--port needs a port name"},
+    {"FlagWithValue", {"--repeat=yes"}, kAll, {}, {}, false, false, false, "--repeat takes no value"},
+};
+
+class ParseInvocationTest : public ::testing::TestWithParam<ParseCase> { };
+
+TEST_P(ParseInvocationTest, TakesTheArgumentsApart)
+{
+    const ParseCase& row = GetParam();
+    if (row.error) {
+        try {
+            ParseInvocation(row.args, row.accepted);
+            ADD_FAILURE() << "no usage error";
+        } catch (const UsageError& error) {
+            EXPECT_STREQ(error.what(), row.error);
+        }
+        return;
+    }
+    const Invocation invocation = ParseInvocation(row.args, row.accepted);
+    EXPECT_EQ(invocation.operands, row.operands);
+    EXPECT_EQ(invocation.port, row.port);
+    EXPECT_EQ(invocation.json, row.json);
+    EXPECT_EQ(invocation.repeat, row.repeat);
+    EXPECT_EQ(invocation.help, row.help);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ParseInvocationTest, ::testing::ValuesIn(kParseCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineNamesTest, SettingsFilesAreKnownByTheirExtensionInAnyCase)
+{
+    EXPECT_TRUE(IsSettingsFileName("settings.ini"));
+    EXPECT_TRUE(IsSettingsFileName("C:\\Станция\\STATION.INI"));
+    EXPECT_TRUE(IsSettingsFileName(".Ini"));
+    EXPECT_FALSE(IsSettingsFileName("ini"));
+    EXPECT_FALSE(IsSettingsFileName("settings.ini.bin"));
+    EXPECT_FALSE(IsSettingsFileName("settings.in"));
+}
+
+// Port names are Windows-1251 throughout the program, as the window holds them.
+TEST(CommandLineNamesTest, APortNameTypedInUtf8IsTakenInWindows1251)
+{
+    EXPECT_EQ(PortNameFromTerminal("COM3"), "COM3");
+    EXPECT_EQ(PortNameFromTerminal("Порт"), "\xCF\xEE\xF0\xF2");
+    EXPECT_EQ(PortNameFromTerminal("端口"), "端口") << "a name Windows-1251 cannot hold stays as typed";
+}
+
+}  // namespace
+}  // namespace tavrin::cli
