@@ -385,16 +385,17 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
     EXPECT_EQ(released.exitCode, 0) << released.err;
 }
 
-// A copy of tavrin-cli in a folder of its own, named in Cyrillic letters so
-// that the program must find its folder in any script, with settings.ini beside it,
+// A copy of tavrin-cli in a folder of its own (under Wine named in Cyrillic
+// letters, so that the program must find its folder through the wide API),
+// with settings.ini beside it,
 // and its ports COMn as links in ports/ beside it (under Wine, in the folder
 // that Wine's COM ports lead to).
 class CliInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home_ = dir_ / fs::path(u8"Программа");
-        fs::create_directory(home_);
+        home_ = kWinePortsDir.empty() ? dir_.Path() : dir_.Path() / fs::path(u8"Программа");
+        fs::create_directories(home_);
         executable_ = home_ / fs::path(kCliPath).filename();
         fs::copy_file(kCliPath, executable_);
         portsDir_ = kWinePortsDir.empty() ? home_ / "ports" : fs::path(kWinePortsDir);
@@ -491,10 +492,12 @@ TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
 // A device on a port of any name beside the program is searched after COM1..COM4.
 TEST_F(CliInstallTest, FindProbesTheDevicesFoundAfterTheFourPorts)
 {
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows has its COMn ports and no device nodes to find beyond them";
     for (int number = 1; number <= 4; ++number)
         AliasToNothing(number);
     sim::Options options;
-    options.linkPath = (dir_ / "ports" / "adapter").string();
+    options.linkPath = (portsDir_ / "adapter").string();
     devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
     devices_.back()->Start();
 
@@ -511,13 +514,15 @@ TEST_F(CliInstallTest, FindProbesTheDevicesFoundAfterTheFourPorts)
 
 TEST_F(CliInstallTest, PortsListsEachEntryBesideTheProgramWithItsNode)
 {
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows has its COMn ports and no ports folder to list";
     const sim::SimulatedDevice& device = DeviceOn(1);
-    fs::create_symlink(dir_ / "nothing", dir_ / "ports" / "bench");
+    fs::create_symlink(dir_ / "nothing", portsDir_ / "bench");
 
     const CliResult result = RunCli({"ports"}, executable_);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("COM1: " + device.TerminalPath() + ", may open\n" + (dir_ / "ports" / "bench").string() +
+    EXPECT_EQ(result.out.rfind("COM1: " + device.TerminalPath() + ", may open\n" + (portsDir_ / "bench").string() +
                       ": -, no such device\n",
                   0),
         0u)
