@@ -22,6 +22,7 @@
 
 #include "AppPaths.h"
 #include "ConfigFile.h"
+#include "DeviceSearch.h"
 #include "ErrorBox.h"
 #include "Exchanges.h"
 #include "DesignFont.h"
@@ -88,10 +89,12 @@ protected:
 
 TForm1Environment TForm1Environment::Default()
 {
-    return {SettingsPath(), PortsDir(), [](int code) {
-                std::fflush(nullptr);
-                std::_Exit(code);
-            }};
+    return {SettingsPath(), PortsDir(),
+        [](int code) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        },
+        SystemDeviceRoots(PortsDir())};
 }
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
@@ -144,7 +147,14 @@ void TForm1::Start()
     show();
     Form2 = new TForm2(this);
     Form5 = new TForm5(
-        *PortHandle, [this](int number) { ChoosePort(number); }, this);
+        *PortHandle, [this](const std::string& name) { ChoosePort(name); },
+        [this] {
+            std::vector<std::string> names;
+            for (const SerialDevice& device : DevicesFound())
+                names.push_back(device.name);
+            return names;
+        },
+        this);
 }
 
 void TForm1::BuildToolBar(QWidget* client)
@@ -295,7 +305,9 @@ void TForm1::BuildMenu()
     menuBar()->setObjectName("MainMenu1");
     addItems(addMenu(nullptr, "N1", "Файл"), fileItems);
     QMenu* port = addMenu(nullptr, "N6", "Порт");
-    addItems(addMenu(port, "N7", "Выбрать"), choiceItems);
+    N7Menu = addMenu(port, "N7", "Выбрать");
+    addItems(N7Menu, choiceItems);
+    connect(N7Menu, &QMenu::aboutToShow, this, &TForm1::ListDeviceItems);
     addItems(port, portItems);
     addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
 
@@ -396,12 +408,44 @@ void TForm1::ShowChangedRecord()
         Frame41->Load(CurrentChannel);
 }
 
-void TForm1::ChoosePort(int number)
+void TForm1::ChoosePort(const std::string& name)
 {
     for (int i = 0; i < 4; ++i)
-        COMItems[i]->setChecked(i + 1 == number);
-    PortName = "COM" + std::to_string(number);
+        COMItems[i]->setChecked(name == "COM" + std::to_string(i + 1));
+    chosenDevice_ = IsSearchedComPort(name) ? "" : name;
+    for (QAction* item : deviceItems_)
+        item->setChecked(item->data().toByteArray().toStdString() == chosenDevice_);
+    PortName = name;
     UpdatePortStatus();
+}
+
+std::vector<SerialDevice> TForm1::DevicesFound() const
+{
+    std::vector<SerialDevice> devices = ListSerialDevices(environment_.devices);
+    std::erase_if(devices, [](const SerialDevice& device) { return IsSearchedComPort(device.name); });
+    return devices;
+}
+
+// Each item holds its port name; the one chosen last is checked.
+void TForm1::ListDeviceItems()
+{
+    for (QAction* item : deviceItems_)
+        delete item;
+    deviceItems_.clear();
+    const std::vector<SerialDevice> devices = DevicesFound();
+    if (devices.empty())
+        return;
+    deviceItems_.push_back(N7Menu->addSeparator());
+    deviceItems_.back()->setObjectName("DeviceSeparator");
+    for (const SerialDevice& device : devices) {
+        QAction* item = N7Menu->addAction(QString::fromStdString(device.label));
+        item->setObjectName("DeviceItem");
+        item->setCheckable(true);
+        item->setChecked(device.name == chosenDevice_);
+        item->setData(QByteArray::fromStdString(device.name));
+        connect(item, &QAction::triggered, this, [this, name = device.name] { ChoosePort(name); });
+        deviceItems_.push_back(item);
+    }
 }
 
 void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + FromCp1251(PortName)); }

@@ -12,12 +12,14 @@
 #include "ConfigImage.h"
 #include "DeviceConfig.h"
 #include "MessageBoxReport.h"
+#include "SerialDevices.h"
 #include "SerialPort.h"
 
 class QAction;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -42,6 +44,7 @@ struct TForm1Environment {
     std::string settingsPath;  // settings.ini
     std::string portsDir;  // the "COMn" aliases
     std::function<void(int)> endProgram;  // ends the process with this code
+    DeviceRoots devices;  // where the port menu and the search look beyond COM1..COM4
 
     static TForm1Environment Default();
 };
@@ -69,12 +72,13 @@ public:
     void N11Click();  // About
     void N14Click();  // device search
 
-    // The port choice for port 1..4.
-    void COM11Click() { ChoosePort(1); }
-    void COM21Click() { ChoosePort(2); }
-    void COM31Click() { ChoosePort(3); }
-    void COM41Click() { ChoosePort(4); }
-    void ChoosePort(int number);
+    // The port choice: COM1..COM4, or a device found on the machine. Checks
+    // the port's item alone, sets PortName and shows it in the status bar.
+    void COM11Click() { ChoosePort("COM1"); }
+    void COM21Click() { ChoosePort("COM2"); }
+    void COM31Click() { ChoosePort("COM3"); }
+    void COM41Click() { ChoosePort("COM4"); }
+    void ChoosePort(const std::string& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -109,6 +113,9 @@ private:
     TForm2* Form2 = nullptr;
     TForm5* Form5 = nullptr;
     QAction* COMItems[4];
+    QMenu* N7Menu;  // "Выбрать"
+    std::vector<QAction*> deviceItems_;  // below COM1..COM4: a separator and the devices found
+    std::string chosenDevice_;  // the device last chosen from the menu or by the search, else empty
 
     void FormCreate();
     void BuildToolBar(QWidget* client);
@@ -118,6 +125,10 @@ private:
     void BuildStatusBar();
     void BuildFileDialogs();
     void UpdatePortStatus();
+    // The devices found beyond COM1..COM4, by port name (Windows-1251).
+    std::vector<SerialDevice> DevicesFound() const;
+    // Lists the devices found below COM1..COM4, each time the menu opens.
+    void ListDeviceItems();
     // The absolute index of the selected tree node, or -1 when none is selected.
     int SelectedNodeIndex() const;
     // After a command changed the record: the page binding, then the visible

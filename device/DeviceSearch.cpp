@@ -18,12 +18,6 @@ constexpr const char* kIdentified = ">>OK";
 constexpr const char* kNotIdentified = ">>Fail\r\n";
 constexpr const char* kNotOpened = ">Не удаётся открыть порт\r\n";
 
-bool IsSearchedComPort(const std::string& name)
-{
-    const std::optional<int> number = ComPortNumber(name);
-    return number && *number >= kFirstPort && *number <= kLastPort;
-}
-
 // One port's probe with its log lines; true when the device answered there.
 bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
 {
@@ -50,6 +44,12 @@ bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
 }
 
 }  // namespace
+
+bool IsSearchedComPort(const std::string& name)
+{
+    const std::optional<int> number = ComPortNumber(name);
+    return number && *number >= kFirstPort && *number <= kLastPort;
+}
 
 std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std::string>& morePorts)
 {

@@ -18,6 +18,10 @@ public:
     virtual void PortFound(const std::string& name) = 0;  // Windows-1251, while that port is still open
 };
 
+// True for COM1..COM4 (any letter case), the ports probed first and listed
+// first in the port menu.
+bool IsSearchedComPort(const std::string& name);
+
 // Probes COM1..COM4 in order, then each of morePorts (port names, Windows-1251)
 // that is none of those four; returns the name of the port that answered, or "".
 std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std::string>& morePorts = {});

@@ -6,15 +6,16 @@
 #include <QTimer>
 
 #include "DesignFont.h"
-#include "PortNames.h"
 #include "TButton.h"
 
 namespace tavrin {
 
-TForm5::TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* parent)
+TForm5::TForm5(SerialPort& port, std::function<void(const std::string&)> portChoice,
+    std::function<std::vector<std::string>()> morePorts, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       port_(port),
-      portChoice_(std::move(portChoice))
+      portChoice_(std::move(portChoice)),
+      morePorts_(std::move(morePorts))
 {
     setObjectName("Form5");
     setWindowTitle(QString::fromUtf8("Поиск устройства"));
@@ -65,7 +66,7 @@ void TForm5::FindDevice()
     Button2->setEnabled(false);
     log_.clear();
     Memo1->clear();
-    if (tavrin::FindDevice(port_, *this).empty())
+    if (tavrin::FindDevice(port_, *this, morePorts_()).empty())
         Button2->setEnabled(true);
     searching_ = false;
     if (closeRequested_) {
@@ -100,10 +101,6 @@ void TForm5::AppendLog(const std::string& text)
 
 void TForm5::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void TForm5::PortFound(const std::string& name)
-{
-    if (std::optional<int> number = ComPortNumber(name))
-        portChoice_(*number);
-}
+void TForm5::PortFound(const std::string& name) { portChoice_(name); }
 
 }  // namespace tavrin

@@ -1,8 +1,11 @@
 #pragma once
-// The device search window: probes COM1..COM4 for the device, logs each step,
+// The device search window: probes COM1..COM4 and then the devices found on
+// the machine for the device, logs each step,
 // and selects the port that answers through the main window's port choice.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
@@ -17,9 +20,10 @@ namespace tavrin {
 class TForm5 : public QDialog, private SearchHost {
     Q_OBJECT
 public:
-    // port: the main window's port object; portChoice(n): the main window's
-    // port choice for port n (1..4).
-    TForm5(SerialPort& port, std::function<void(int)> portChoice, QWidget* parent = nullptr);
+    // port: the main window's port object; portChoice(name): the main window's
+    // port choice; morePorts(): the devices to probe after COM1..COM4.
+    TForm5(SerialPort& port, std::function<void(const std::string&)> portChoice,
+        std::function<std::vector<std::string>()> morePorts, QWidget* parent = nullptr);
 
     // Runs one search: disables "Повтор", empties the log, probes the ports;
     // "Повтор" is enabled only when no port answered.
@@ -48,7 +52,8 @@ private:
     void PortFound(const std::string& name) override;
 
     SerialPort& port_;
-    std::function<void(int)> portChoice_;
+    std::function<void(const std::string&)> portChoice_;
+    std::function<std::vector<std::string>()> morePorts_;
     QString log_;
     bool searching_ = false;
     bool closeRequested_ = false;

@@ -22,8 +22,8 @@ void AppFixture::WriteSettings(const std::string& text) const { WriteBytes(Setti
 
 TForm1& AppFixture::StartWindow()
 {
-    form = std::make_unique<TForm1>(
-        TForm1Environment{SettingsPath(), (dir / "ports").string(), [this](int code) { exitCodes.push_back(code); }});
+    form = std::make_unique<TForm1>(TForm1Environment{
+        SettingsPath(), (dir / "ports").string(), [this](int code) { exitCodes.push_back(code); }, deviceRoots});
     form->Start();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

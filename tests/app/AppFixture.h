@@ -75,6 +75,7 @@ protected:
     int CurrentChannel() const { return form->CurrentChannel; }
 
     TempDir dir;
+    DeviceRoots deviceRoots;  // where the window looks for devices beyond COM1..COM4: nowhere unless a test says
     std::vector<int> exitCodes;
     ModalWatcher watcher;
     std::vector<std::unique_ptr<sim::SimulatedDevice>> devices;
