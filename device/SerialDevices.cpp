@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -55,10 +56,12 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
         if (std::string node = NodeOf(path); !node.empty())
             nodesListed.insert(node);
     };
-    // A COMn alias keeps its COMn name, which opens it as the port menu's COMn does.
+    // A COMn alias keeps its COMn name, which opens it as the port menu's COMn
+    // does; "com2" or "COM02" would resolve elsewhere, so they go by their path.
     for (const std::string& entry : EntryNames(roots.portsDir)) {
         const fs::path path = fs::path(roots.portsDir) / entry;
-        add(ComPortNumber(entry) ? entry : PortNameOf(path), path);
+        const std::optional<int> number = ComPortNumber(entry);
+        add(number && entry == "COM" + std::to_string(*number) ? entry : PortNameOf(path), path);
     }
     for (const std::string& entry : EntryNames(roots.byIdDir)) {
         const fs::path path = fs::path(roots.byIdDir) / entry;

@@ -53,6 +53,7 @@ protected:
 TEST_F(SerialDevicesTest, ListsPortsEntriesThenByIdThenNodesNoByIdNameLeadsTo)
 {
     Terminal(Ports() / "COM2");
+    Terminal(Ports() / "com3");
     fs::create_symlink(dir_ / "nothing", Ports() / "bench");
     const std::string usb0 = Terminal(Dev() / "ttyUSB0");
     fs::create_symlink(Dev() / "ttyUSB0", ById() / "usb-FTDI_FT232R_A1-if00-port0");
@@ -65,14 +66,14 @@ TEST_F(SerialDevicesTest, ListsPortsEntriesThenByIdThenNodesNoByIdNameLeadsTo)
     const std::vector<SerialDevice> devices = ListSerialDevices(Roots());
 
     EXPECT_EQ(Names(devices),
-        (std::vector<std::string>{"COM2", (Ports() / "bench").string(),
+        (std::vector<std::string>{"COM2", (Ports() / "bench").string(), (Ports() / "com3").string(),
             (ById() / "usb-FTDI_FT232R_A1-if00-port0").string(), (Dev() / "ttyACM0").string(),
             (Dev() / "ttyUSB2").string(), (Dev() / "ttyUSB10").string()}));
-    ASSERT_EQ(devices.size(), 6u);
-    EXPECT_EQ(devices[2].label, "usb-FTDI_FT232R_A1-if00-port0");
-    EXPECT_EQ(devices[5].label, "ttyUSB10");
+    ASSERT_EQ(devices.size(), 7u);
+    EXPECT_EQ(devices[3].label, "usb-FTDI_FT232R_A1-if00-port0");
+    EXPECT_EQ(devices[6].label, "ttyUSB10");
 
-    const DeviceFacts facts = DescribeSerialDevice(devices[2], Ports().string());
+    const DeviceFacts facts = DescribeSerialDevice(devices[3], Ports().string());
     EXPECT_EQ(facts.node, usb0);
     EXPECT_EQ(facts.access, "may open");
     EXPECT_EQ(DescribeSerialDevice(devices[1], Ports().string()).access, "no such device");
