@@ -1,8 +1,43 @@
 #include "ErrorBox.h"
 
+#include <QFile>
 #include <QMessageBox>
 
+#include "StorageError.h"
+
 namespace tavrin {
+namespace {
+
+struct ConditionText {
+    FileCondition condition;
+    const char* text;
+};
+
+constexpr ConditionText kRussian[] = {
+    {FileCondition::FileNotFound, "Файл не найден"},
+    {FileCondition::PathNotFound, "Путь не найден"},
+    {FileCondition::AccessDenied, "Нет доступа"},
+    {FileCondition::DiskFull, "Диск заполнен"},
+    {FileCondition::InvalidFileName, "Неверное имя файла"},
+    {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
+};
+
+QString ConditionInRussian(const StorageError& error)
+{
+    for (const ConditionText& c : kRussian)
+        if (c.condition == error.Condition())
+            return QString::fromUtf8(c.text);
+    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(QString::fromLocal8Bit(error.SystemText().c_str()));
+}
+
+}  // namespace
+
+QString ErrorText(const std::exception& error)
+{
+    if (const auto* file = dynamic_cast<const StorageError*>(&error))
+        return ConditionInRussian(*file) + QStringLiteral(": ") + QFile::decodeName(file->Path().c_str());
+    return QString::fromUtf8(error.what());
+}
 
 void ShowErrorBox(QWidget* owner, const QString& message)
 {

@@ -1,5 +1,7 @@
 #include "MessageBoxReport.h"
 
+#include <QTextEdit>
+
 namespace tavrin {
 
 namespace {
@@ -33,7 +35,13 @@ std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text,
 
 void MessageBoxReport::Report(ReportKind kind, const std::string& text)
 {
-    MakeReportBox(kind, QString::fromStdString(text), owner_)->exec();
+    std::unique_ptr<QMessageBox> box = MakeReportBox(kind, QString::fromStdString(text), owner_);
+    if (kind == ReportKind::Information && details_)
+        box->setDetailedText(details_());
+    // Wide enough for a detail line with a page's longest label.
+    if (auto* details = box->findChild<QTextEdit*>())
+        details->setMinimumWidth(460);
+    box->exec();
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 // The window's DeviceReport: each outcome of a device exchange in a modal
 // message box owned by the main window, with a single OK button.
 
+#include <functional>
 #include <memory>
 
 #include <QMessageBox>
@@ -16,13 +17,19 @@ std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text,
 
 class MessageBoxReport : public DeviceReport {
 public:
-    explicit MessageBoxReport(QWidget* owner) : owner_(owner) { }
+    // details, when given, is asked for the text of an information box's "Подробнее"
+    // part as the box is shown; an empty text shows none.
+    explicit MessageBoxReport(QWidget* owner, std::function<QString()> details = {})
+        : owner_(owner), details_(std::move(details))
+    {
+    }
 
     // Returns when the user has dismissed the box.
     void Report(ReportKind kind, const std::string& text) override;
 
 private:
     QWidget* owner_;
+    std::function<QString()> details_;
 };
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 // tavrin-shots FOLDER: renders the main window with each page, the About
-// window, the search window after a search, a message box and the menus to
+// window, the search window after a search, a compare with differences, a message
+// box and the menus to
 // PNG files in FOLDER, with no COM1, a silent device on COM2 and a simulated one on COM3.
 
 #include <cstdio>
@@ -11,15 +12,20 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "MessageBoxReport.h"
 #include "Pictures.h"
+#include "QtTexts.h"
 #include "SimulatedDevice.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "TextCodec1251.h"
 
 namespace {
 
@@ -60,6 +66,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setWindowIcon(tavrin::ApplicationIcon());
+    tavrin::InstallRussianQtTexts();
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(folder.path());
 
@@ -112,6 +119,25 @@ int main(int argc, char* argv[])
     Settle();
     ok &= Save(search, folder, "search");
     search->hide();
+
+    // A compare with COM3, chosen by the search, holding three other values on two pages.
+    tavrin::DeviceConfig differing = tavrin::DefaultConfig();
+    differing.call_long = 30;
+    differing.channel(2).level = true;
+    differing.channel(2).message = tavrin::ToCp1251(QString::fromUtf8("Тревога"));
+    device.SetImage(tavrin::MakeArray(differing));
+    QTimer::singleShot(200, [&] {
+        auto* answer = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!answer)
+            return;
+        for (QAbstractButton* button : answer->findChildren<QAbstractButton*>())
+            if (answer->standardButton(button) == QMessageBox::NoButton)
+                button->click();
+        Settle();
+        ok &= Save(answer, folder, "compare-details");
+        answer->button(QMessageBox::Ok)->click();
+    });
+    form1.findChild<QPushButton*>("BitBtn3")->click();
 
     auto box =
         tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"), &form1);

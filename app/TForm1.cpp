@@ -21,6 +21,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "AppPaths.h"
+#include "CompareDetails.h"
 #include "ConfigFile.h"
 #include "DeviceSearch.h"
 #include "ErrorBox.h"
@@ -298,6 +299,8 @@ void TForm1::BuildMenu()
     auto addMenu = [this](QMenu* parent, const char* name, const char* caption) {
         QMenu* menu = parent ? parent->addMenu(Text(caption)) : menuBar()->addMenu(Text(caption));
         menu->setObjectName(QString(name) + "Menu");
+        // A drop-down menu is a window of its own and takes no font from the main window.
+        menu->setFont(font());
         menu->menuAction()->setObjectName(name);
         return menu;
     };
@@ -458,7 +461,7 @@ void TForm1::RunCommand(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromUtf8(error.what()));
+        ShowErrorBox(this, ErrorText(error));
     }
     busy_ = false;
 }
@@ -537,8 +540,11 @@ void TForm1::N13Click()
 void TForm1::N8Click()
 {
     RunDeviceCommand(BitBtn3, [this] {
+        const ConfigImage windowImage = MakeArray();
         ConfigImage deviceImage{};
-        CompareDevice(*PortHandle, PortName, MakeArray(), deviceImage, report_);
+        // The answer is shown once the device's image has arrived, so its details can tell what differs.
+        MessageBoxReport report(this, [&] { return CompareDetails(deviceImage, windowImage); });
+        CompareDevice(*PortHandle, PortName, windowImage, deviceImage, report);
     });
 }
 

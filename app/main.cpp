@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "Pictures.h"
+#include "QtTexts.h"
 #include "TForm1.h"
 
 int main(int argc, char* argv[])
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tavrin");
     QApplication::setWindowIcon(tavrin::ApplicationIcon());
+    tavrin::InstallRussianQtTexts();
     tavrin::TForm1 form1;
     form1.Start();
     return application.exec();

@@ -13,7 +13,7 @@ ConfigImage ReadImageFile(const std::string& path)
     if (!bytes)
         throw FileError(path, ENOENT);
     if (bytes->size() < kImageSize)
-        throw FileError(path, "read beyond end of file");
+        throw StorageError(path, FileCondition::ReadBeyondEndOfFile);
     ConfigImage image;
     std::copy(bytes->begin(), bytes->end(), image.begin());
     return image;

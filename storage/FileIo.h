@@ -9,13 +9,9 @@
 
 namespace tavrin {
 
-// "<path>: <condition>", the condition in the user's words for an errno value:
-// "file not found", "path not found", "access denied", "disk full",
-// "invalid file name", else the system's own text.
+// The failure for an errno value: file not found, path not found, access denied,
+// disk full, invalid file name, else Other with the system's own text.
 StorageError FileError(const std::string& path, int errnoValue);
-
-// "<path>: <condition>" for a condition that has no errno, e.g. "read beyond end of file".
-StorageError FileError(const std::string& path, const std::string& condition);
 
 // Up to maxBytes from the start of a regular file. Empty when the file does
 // not exist; any other failure, a folder or a device included, throws.

@@ -12,24 +12,24 @@
 namespace tavrin {
 namespace {
 
-struct Condition {
+struct ErrnoCondition {
     int errnoValue;
-    const char* text;
+    FileCondition condition;
 };
 
 // The conditions a technician can act on; anything else keeps the system's text.
-constexpr Condition kConditions[] = {
-    {EACCES, "access denied"},
-    {EPERM, "access denied"},
-    {EROFS, "access denied"},
-    {ETXTBSY, "access denied"},
-    {ENOSPC, "disk full"},
-    {EDQUOT, "disk full"},
-    {EFBIG, "disk full"},
-    {ENOTDIR, "path not found"},
-    {EISDIR, "invalid file name"},
-    {ENAMETOOLONG, "invalid file name"},
-    {EINVAL, "invalid file name"},
+constexpr ErrnoCondition kConditions[] = {
+    {EACCES, FileCondition::AccessDenied},
+    {EPERM, FileCondition::AccessDenied},
+    {EROFS, FileCondition::AccessDenied},
+    {ETXTBSY, FileCondition::AccessDenied},
+    {ENOSPC, FileCondition::DiskFull},
+    {EDQUOT, FileCondition::DiskFull},
+    {EFBIG, FileCondition::DiskFull},
+    {ENOTDIR, FileCondition::PathNotFound},
+    {EISDIR, FileCondition::InvalidFileName},
+    {ENAMETOOLONG, FileCondition::InvalidFileName},
+    {EINVAL, FileCondition::InvalidFileName},
 };
 
 std::string ParentDir(const std::string& path)
@@ -106,21 +106,17 @@ void SyncFolder(const std::string& dir)
 
 }  // namespace
 
-StorageError FileError(const std::string& path, const std::string& condition)
-{
-    return StorageError(path + ": " + condition);
-}
-
 StorageError FileError(const std::string& path, int errnoValue)
 {
     if (path.empty())
-        return FileError(path, "invalid file name");
+        return StorageError(path, FileCondition::InvalidFileName);
     if (errnoValue == ENOENT)
-        return FileError(path, IsDirectory(ParentDir(path)) ? "file not found" : "path not found");
-    for (const Condition& c : kConditions)
+        return StorageError(
+            path, IsDirectory(ParentDir(path)) ? FileCondition::FileNotFound : FileCondition::PathNotFound);
+    for (const ErrnoCondition& c : kConditions)
         if (c.errnoValue == errnoValue)
-            return FileError(path, c.text);
-    return FileError(path, std::strerror(errnoValue));
+            return StorageError(path, c.condition);
+    return StorageError(path, FileCondition::Other, std::strerror(errnoValue));
 }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
@@ -134,7 +130,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
     struct stat info { };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        throw FileError(path, "invalid file name");
+        throw StorageError(path, FileCondition::InvalidFileName);
     }
     std::string bytes;
     char buffer[65536];
@@ -158,7 +154,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')
-        throw FileError(path, "invalid file name");
+        throw StorageError(path, FileCondition::InvalidFileName);
     const std::string target = FileBehindLinks(path);
     struct stat old { };
     const bool hasOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);

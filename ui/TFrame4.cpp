@@ -135,6 +135,8 @@ void TFrame4::ConnectHandlers()
 
 ChannelConfig& TFrame4::Selected() { return config_.channel(channel_); }
 
+QString TFrame4::LevelText(bool high) { return high ? kHigh : kLow; }
+
 void TFrame4::SetLevelText(const QString& text) { ComboBox1->setCurrentIndex(ComboBox1->findText(text)); }
 
 void TFrame4::Load(int input)
@@ -142,7 +144,7 @@ void TFrame4::Load(int input)
     // Set before any control, so that the events raised below store into this input.
     channel_ = input;
     const ChannelConfig& channel = Selected();
-    SetLevelText(channel.level ? kHigh : kLow);
+    SetLevelText(LevelText(channel.level));
     // A spin button takes the low 16 bits of the field.
     UpDown1->SetPosition(int16_t(channel.ch_time));
     UpDown2->SetPosition(int16_t(channel.send_delay));

@@ -24,6 +24,9 @@ public:
     // value back. Visibility is left to the caller.
     void Load(int input);
 
+    // The level combo's word for a level: "Высокий" or "Низкий".
+    static QString LevelText(bool high);
+
 private:
     void ComboBox1Change();
     void Edit2Change();

@@ -1,13 +1,17 @@
-// The window tests share one QApplication on the offscreen platform.
+// The window tests share one QApplication on the offscreen platform, with Qt's texts
+// in Russian as the program has them.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "QtTexts.h"
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    tavrin::InstallRussianQtTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

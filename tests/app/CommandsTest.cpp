@@ -14,6 +14,8 @@
 
 #include "AppFixture.h"
 #include "ConfigFile.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
 
@@ -125,6 +127,50 @@ TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
     EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "800");
     EXPECT_TRUE(window.isVisible());
 }
+
+struct FileFailure {
+    const char* name;
+    const char* action;
+    std::string file;  // in the test's folder
+    std::function<std::unique_ptr<FileSizeLimit>(const TempDir&)> arrange;
+    const char* condition;
+};
+
+void PrintTo(const FileFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FileFailureTest : public AppFixture, public ::testing::WithParamInterface<FileFailure> { };
+
+// File failures in the error box read as a Russian Windows words its input/output
+// errors, with the path; the record stays as it was.
+TEST_P(FileFailureTest, IsShownInRussianWithThePath)
+{
+    const FileFailure& failure = GetParam();
+    const std::string path = (dir / failure.file).string();
+    StartWindow();
+    const DeviceConfig before = Config();
+    const std::unique_ptr<FileSizeLimit> limit = failure.arrange ? failure.arrange(dir) : nullptr;
+    AnswerFileDialog(QString::fromStdString(path));
+
+    Action(failure.action)->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8(failure.condition) + ": " + QString::fromStdString(path));
+    EXPECT_EQ(Config(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAndSave, FileFailureTest,
+    ::testing::Values(FileFailure{"OpenAMissingFile", "N2", "missing.bin", nullptr, "Файл не найден"},
+        FileFailure{"OpenInAMissingFolder", "N2", "no-folder/a.bin", nullptr, "Путь не найден"},
+        FileFailure{"OpenAShortFile", "N2", "short.bin",
+            [](const TempDir& folder) {
+                WriteBytes((folder / "short.bin").string(), std::string(127, '\x01'));
+                return std::unique_ptr<FileSizeLimit>();
+            },
+            "Чтение за концом файла"},
+        FileFailure{"SaveWithTheDiskFull", "N3", "full.bin",
+            [](const TempDir&) { return std::make_unique<FileSizeLimit>(100); }, "Диск заполнен"}),
+    [](const ::testing::TestParamInfo<FileFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
 {

@@ -18,10 +18,11 @@ void ModalWatcher::Look()
         return;
     looking_ = true;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->detailedText()});
         if (onBox)
             onBox(box);
-        box->button(QMessageBox::Ok)->click();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok); ok && box->isVisible())
+            ok->click();
     } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         if (onDialog)
             onDialog(dialog);

@@ -16,6 +16,7 @@ struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    QString details;  // the "Подробнее" part, empty when the box has none
 };
 
 class ModalWatcher : public QObject {
@@ -23,7 +24,7 @@ public:
     ModalWatcher();
 
     std::vector<SeenBox> boxes;
-    std::function<void(QMessageBox*)> onBox;  // runs while the box is up, before OK
+    std::function<void(QMessageBox*)> onBox;  // runs while the box is up, before OK (if it has one and is still up)
     std::function<void(QDialog*)> onDialog;  // runs on each look while the dialog is up
 
 private:

@@ -1,0 +1,52 @@
+#include "QtTexts.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace tavrin {
+namespace {
+
+struct OwnWords {
+    const char* context;
+    const char* source;
+    const char* text;
+};
+
+// Where the program words a text of Qt's otherwise than Qt's translation does.
+constexpr OwnWords kOwnWords[] = {
+    {"QMessageBox", "Show Details...", "Подробнее"},
+};
+
+class OwnWordsTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        for (const OwnWords& words : kOwnWords)
+            if (qstrcmp(context, words.context) == 0 && qstrcmp(source, words.source) == 0)
+                return QString::fromUtf8(words.text);
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
+bool InstallRussianQtTexts()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    // The translator installed last is asked first.
+    return QCoreApplication::installTranslator(translator) &&
+        QCoreApplication::installTranslator(new OwnWordsTranslator(QCoreApplication::instance()));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,38 @@
+#include "StorageError.h"
+
+namespace tavrin {
+namespace {
+
+struct ConditionText {
+    FileCondition condition;
+    const char* text;
+};
+
+constexpr ConditionText kEnglish[] = {
+    {FileCondition::FileNotFound, "file not found"},
+    {FileCondition::PathNotFound, "path not found"},
+    {FileCondition::AccessDenied, "access denied"},
+    {FileCondition::DiskFull, "disk full"},
+    {FileCondition::InvalidFileName, "invalid file name"},
+    {FileCondition::ReadBeyondEndOfFile, "read beyond end of file"},
+};
+
+std::string English(FileCondition condition, const std::string& systemText)
+{
+    for (const ConditionText& c : kEnglish)
+        if (c.condition == condition)
+            return c.text;
+    return systemText;
+}
+
+}  // namespace
+
+StorageError::StorageError(std::string path, FileCondition condition, std::string systemText)
+    : std::runtime_error(path + ": " + English(condition, systemText)),
+      path_(std::move(path)),
+      condition_(condition),
+      systemText_(std::move(systemText))
+{
+}
+
+}  // namespace tavrin
