@@ -13,6 +13,10 @@ namespace tavrin {
 // disk full, invalid file name, else Other with the system's own text.
 StorageError FileError(const std::string& path, int errnoValue);
 
+// The failure for a condition given in the English words of what(): "file not found",
+// "read beyond end of file"...; any other text is an Other condition with that text.
+StorageError FileError(const std::string& path, const std::string& condition);
+
 // Up to maxBytes from the start of a regular file. Empty when the file does
 // not exist; any other failure, a folder or a device included, throws.
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);

@@ -127,11 +127,6 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
-StorageError FileError(const std::string& path, const std::string& condition)
-{
-    return StorageError(path + ": " + condition);
-}
-
 StorageError FileError(const std::string& path, int errnoValue)
 {
     if (path.empty())

@@ -1,5 +1,7 @@
 #include "StorageError.h"
 
+#include "FileIo.h"
+
 namespace tavrin {
 namespace {
 
@@ -26,6 +28,14 @@ std::string English(FileCondition condition, const std::string& systemText)
 }
 
 }  // namespace
+
+StorageError FileError(const std::string& path, const std::string& condition)
+{
+    for (const ConditionText& c : kEnglish)
+        if (condition == c.text)
+            return StorageError(path, c.condition);
+    return StorageError(path, FileCondition::Other, condition);
+}
 
 StorageError::StorageError(std::string path, FileCondition condition, std::string systemText)
     : std::runtime_error(path + ": " + English(condition, systemText)),
