@@ -20,6 +20,8 @@ constexpr ConditionText kRussian[] = {
     {FileCondition::DiskFull, "Диск заполнен"},
     {FileCondition::InvalidFileName, "Неверное имя файла"},
     {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
+    {FileCondition::NotARegularFile, "Не является файлом"},
+    {FileCondition::FileTooLarge, "Файл слишком велик"},
 };
 
 QString ConditionInRussian(const StorageError& error)

@@ -10,7 +10,7 @@
 namespace tavrin {
 
 // The failure for an errno value: file not found, path not found, access denied,
-// disk full, invalid file name, else Other with the system's own text.
+// disk full, invalid file name, not a regular file, else Other with the system's own text.
 StorageError FileError(const std::string& path, int errnoValue);
 
 // The failure for a condition given in the English words of what(): "file not found",
@@ -18,12 +18,20 @@ StorageError FileError(const std::string& path, int errnoValue);
 StorageError FileError(const std::string& path, const std::string& condition);
 
 // Up to maxBytes from the start of a regular file. Empty when the file does
-// not exist; any other failure, a folder or a device included, throws.
+// not exist; any other failure throws, a folder or a device as "not a regular file".
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);
+
+// The whole file, as ReadFileIfExists; a file longer than limit throws "file too large".
+std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::size_t limit);
 
 // Replaces the file with exactly these bytes: a temporary file in the same
 // folder, written, flushed to disk and renamed over the old one, which keeps
-// its permissions. On failure the old file is untouched and nothing is left behind.
+// its permissions. Symbolic links are followed and kept. The file, once its
+// links are followed, must be a regular file or not exist yet ("not a regular
+// file"), and one without write permission, for root too, is "access denied".
+// On failure the old file is untouched and nothing is left behind. When the
+// folder takes no new file but the old file may be written, it is written in place.
+// Temporary files that earlier, killed saves left behind are removed.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tavrin

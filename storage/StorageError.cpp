@@ -17,6 +17,8 @@ constexpr ConditionText kEnglish[] = {
     {FileCondition::DiskFull, "disk full"},
     {FileCondition::InvalidFileName, "invalid file name"},
     {FileCondition::ReadBeyondEndOfFile, "read beyond end of file"},
+    {FileCondition::NotARegularFile, "not a regular file"},
+    {FileCondition::FileTooLarge, "file too large"},
 };
 
 std::string English(FileCondition condition, const std::string& systemText)

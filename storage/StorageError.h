@@ -14,6 +14,8 @@ enum class FileCondition {
     DiskFull,
     InvalidFileName,
     ReadBeyondEndOfFile,
+    NotARegularFile,  // a folder, device, pipe or loop of links where a file belongs
+    FileTooLarge,
     Other,  // a condition without a name of its own: SystemText() tells it
 };
 

@@ -165,6 +165,7 @@ struct FileFailureCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the failing file's path
     const char* file;  // inside the test's folder
+    const char* condition = nullptr;  // the end of the message, where it matters
 };
 
 // Rows print as their names in test listings.
@@ -182,9 +183,13 @@ const FileFailureCase kFileFailureCases[] = {
     {"EncodeIntoMissingFolder", {"encode", "good.ini", "@"}, "no-such-folder/out.bin"},
     {"DecodeIntoMissingFolder", {"decode", "good.bin", "@"}, "no-such-folder/out.ini"},
     // A settings file must be a file: neither a folder nor a pipe, which must not hold the command up.
-    {"ShowFolderIni", {"show", "@"}, "folder.ini"},
-    {"ShowPipeIni", {"show", "@"}, "pipe.ini"},
-    {"ShowPipeBin", {"show", "@"}, "pipe.bin"},
+    {"ShowFolderIni", {"show", "@"}, "folder.ini", "not a regular file"},
+    {"ShowPipeIni", {"show", "@"}, "pipe.ini", "not a regular file"},
+    {"ShowPipeBin", {"show", "@"}, "pipe.bin", "not a regular file"},
+    // Every writer takes the same targets: a regular file, or a name that is free.
+    {"EncodeOntoAPipe", {"encode", "good.ini", "@"}, "pipe.bin", "not a regular file"},
+    {"DecodeOntoAPipe", {"decode", "good.bin", "@"}, "pipe.ini", "not a regular file"},
+    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.ini", "not a regular file"},
 };
 
 class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
@@ -207,6 +212,9 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(failing), std::string::npos) << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    if (GetParam().condition) {
+        EXPECT_EQ(result.err, failing + ": " + GetParam().condition + "\n");
+    }
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(Path("out.bin")) || fs::exists(Path("out.ini")));
 }

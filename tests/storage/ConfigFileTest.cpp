@@ -134,11 +134,12 @@ TEST(ConfigFileTest, OpenErrorsNameThePathAndTheCondition)
     ExpectError([&] { OpenConfigFile(inMissingFolder, config); }, inMissingFolder + ": path not found");
     ExpectError([&] { OpenConfigFile(underAFile, config); }, underAFile + ": path not found");
     const std::string folderPath = folder.Path().string();
-    ExpectError([&] { OpenConfigFile(folderPath, config); }, folderPath + ": invalid file name");
+    ExpectError([&] { OpenConfigFile(folderPath, config); }, folderPath + ": not a regular file");
     ExpectError([&] { OpenConfigFile("", config); }, ": invalid file name");
     const std::string pipe = (folder / "pipe.bin").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    ExpectError([&] { OpenConfigFile(pipe, config); }, pipe + ": invalid file name");
+    ExpectError([&] { OpenConfigFile(pipe, config); }, pipe + ": not a regular file");
+    ExpectError([&] { OpenConfigFile("/dev/null", config); }, "/dev/null: not a regular file");
     EXPECT_EQ(config, UnlikeDefaults());
 }
 

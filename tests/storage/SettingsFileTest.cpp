@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, SettingsPathThatIsAFolderLoadsDefaultsAndFailsToSave)
         SaveSettings(path, "COM1", DefaultConfig());
         FAIL() << "saving over a folder succeeded";
     } catch (const StorageError& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": invalid file name");
+        EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
     }
 }
 
@@ -331,7 +331,6 @@ struct SaveFailureCase {
     const char* name;
     std::function<std::unique_ptr<test::FileSizeLimit>(const TempDir&)> arrange;
     const char* condition;
-    bool rootIgnoresIt = false;
 };
 
 void PrintTo(const SaveFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -340,8 +339,6 @@ class SettingsSaveFailureTest : public ::testing::TestWithParam<SaveFailureCase>
 
 TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole)
 {
-    if (GetParam().rootIgnoresIt && geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir folder;
     const std::string path = (folder / "settings.ini").string();
     const std::string old = "; mine\r\n[Programm Settings]\r\nPort Name=COM3\r\n[Fields]\r\ncall_long=5\r\n";
@@ -357,18 +354,20 @@ TEST_P(SettingsSaveFailureTest, LeavesTheOldFileWhole)
         }
     }
     chmod(folder.Path().c_str(), 0755);
+    chmod(path.c_str(), 0644);
     EXPECT_EQ(what, path + ": " + GetParam().condition);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
 }
 
 const SaveFailureCase kSaveFailures[] = {
-    {"ReadOnlyFolder",
+    {"ReadOnlyFileInReadOnlyFolder",
         [](const TempDir& folder) -> std::unique_ptr<test::FileSizeLimit> {
+            chmod((folder / "settings.ini").c_str(), 0444);
             chmod(folder.Path().c_str(), 0555);
             return nullptr;
         },
-        "access denied", true},
+        "access denied"},
     {"DiskFull", [](const TempDir&) { return std::make_unique<test::FileSizeLimit>(100); }, "disk full"},
 };
 

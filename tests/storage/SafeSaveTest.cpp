@@ -1,0 +1,264 @@
+// What every save (a .bin file, settings.ini) may replace and what it leaves
+// behind: only regular files, links kept, read-only files refused, folders that
+// take no new file written in place, and no temporary file of a killed save.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ConfigFile.h"
+#include "SettingsFile.h"
+#include "StorageError.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+
+namespace tavrin {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// Both writers of the program; each row runs through both.
+struct Writer {
+    const char* name;
+    void (*save)(const std::string& path);
+};
+
+const Writer kWriters[] = {
+    {"bin", [](const std::string& path) { SaveConfigFile(path, DefaultConfig()); }},
+    {"settings", [](const std::string& path) { SaveSettings(path, "COM1", DefaultConfig()); }},
+};
+
+// The error text of a save, or "" when it succeeded.
+std::string SaveError(const Writer& writer, const std::string& path)
+{
+    try {
+        writer.save(path);
+        return "";
+    } catch (const StorageError& e) {
+        return e.what();
+    }
+}
+
+// What the writer makes of a file that held old, or of a new file.
+std::string SavedBytes(const Writer& writer, const std::optional<std::string>& old = std::nullopt)
+{
+    TempDir elsewhere;
+    const std::string path = (elsewhere / "fresh").string();
+    if (old)
+        WriteBytes(path, *old);
+    writer.save(path);
+    return ReadBytes(path);
+}
+
+mode_t FileType(const fs::path& path)
+{
+    struct stat info { };
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+// ---- Targets: the name saved to, as the folder holds it before the save.
+
+struct TargetCase {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;  // makes "target" (and what it leads to)
+    bool refused;  // "not a regular file", nothing changed
+    const char* writtenFile = "target";  // where an accepted save's bytes land
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveTargetTest : public ::testing::TestWithParam<TargetCase> { };
+
+TEST_P(SaveTargetTest, OnlyARegularFileOrANewOneIsWritten)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir folder;
+        GetParam().arrange(folder);
+        const std::string path = (folder / "target").string();
+        const mode_t typeBefore = FileType(path);
+        const std::vector<std::string> namesBefore = FileNames(folder.Path());
+
+        const std::string error = SaveError(writer, path);
+
+        if (typeBefore != 0) {
+            EXPECT_EQ(FileType(path), typeBefore) << "the name keeps what it was: a link stays a link";
+        }
+        if (GetParam().refused) {
+            EXPECT_EQ(error, path + ": not a regular file");
+            EXPECT_EQ(FileNames(folder.Path()), namesBefore);
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(ReadBytes(folder / GetParam().writtenFile), SavedBytes(writer));
+        }
+    }
+}
+
+void Link(const TempDir& folder, const std::string& name, const std::string& to)
+{
+    fs::create_symlink(to, folder / name);
+}
+
+const TargetCase kTargets[] = {
+    {"Fifo", [](const TempDir& f) { ASSERT_EQ(mkfifo((f / "target").c_str(), 0600), 0); }, true},
+    {"Folder", [](const TempDir& f) { fs::create_directory(f / "target"); }, true},
+    {"DeviceNode",
+        [](const TempDir& f) {
+            if (mknod((f / "target").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                GTEST_SKIP() << "making a device node needs root";
+        },
+        true},
+    {"SymlinkLoop",
+        [](const TempDir& f) {
+            Link(f, "target", "other");
+            Link(f, "other", "target");
+        },
+        true},
+    {"LinkToAFifo",
+        [](const TempDir& f) {
+            ASSERT_EQ(mkfifo((f / "pipe").c_str(), 0600), 0);
+            Link(f, "target", (f / "pipe").string());
+        },
+        true},
+    {"LinkToAFile",
+        [](const TempDir& f) {
+            WriteBytes(f / "real", "");
+            Link(f, "target", "real");
+        },
+        false, "real"},
+    {"ChainOfLinks",
+        [](const TempDir& f) {
+            fs::create_directory(f / "sub");
+            WriteBytes(f / "sub/real", "");
+            Link(f, "middle", "sub/real");
+            Link(f, "target", (f / "middle").string());
+        },
+        false, "sub/real"},
+    {"DanglingLinkMakesItsFile", [](const TempDir& f) { Link(f, "target", "made"); }, false, "made"},
+    {"NewFile", [](const TempDir&) {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetTest, ::testing::ValuesIn(kTargets),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Permissions.
+
+TEST(SafeSaveTest, AReadOnlyFileIsRefusedForEveryoneRootIncluded)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir folder;
+        const std::string path = (folder / "kept").string();
+        WriteBytes(path, "precious");
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+        EXPECT_EQ(SaveError(writer, path), path + ": access denied");
+        EXPECT_EQ(ReadBytes(path), "precious");
+        EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"kept"});
+    }
+}
+
+// Runs action as a user who owns nothing here (root passes every folder's
+// permissions, so a root test drops them in a child); its exit status.
+int AsUnprivilegedUser(const std::function<int()>& action)
+{
+    if (geteuid() != 0)
+        return action();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        _exit(action());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST(SafeSaveTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir folder;
+        const std::string path = (folder / "settings.ini").string();
+        const std::string old = "; " + std::string(300, 'x') + "\n";  // longer than a .bin: cut to length
+        WriteBytes(path, old);
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+
+        const int status = AsUnprivilegedUser([&] { return SaveError(writer, path).empty() ? 0 : 1; });
+
+        chmod(folder.Path().c_str(), 0755);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadBytes(path), SavedBytes(writer, old));
+        EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.ini"});
+    }
+}
+
+// ---- Temporary files of saves that were killed.
+
+// A PID that no process holds: a child that has ended and been reaped.
+pid_t DeadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(SafeSaveTest, TheNextSaveRemovesTemporaryFilesWhoseWriterIsGone)
+{
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
+    const std::string dead = ".device.bin.tmp" + std::to_string(DeadPid());
+    const std::string living = ".device.bin.tmp1-0";  // init never ends
+    for (const std::string& name :
+        {dead + "-3", dead, living, std::string(".other.bin.tmp1"), std::string(".device.bin.tmpx")})
+        WriteBytes(folder / name, "half");
+
+    SaveConfigFile(path, DefaultConfig());
+
+    EXPECT_EQ(FileNames(folder.Path()),
+        (std::vector<std::string>{".device.bin.tmp1-0", ".device.bin.tmpx", ".other.bin.tmp1", "device.bin"}));
+}
+
+TEST(SafeSaveTest, SavesKilledAtRandomMomentsLeaveNothingAfterTheNextSave)
+{
+    TempDir folder;
+    const std::string path = (folder / "device.bin").string();
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t saver = fork();
+        if (saver == 0) {
+            for (;;)
+                SaveConfigFile(path, DefaultConfig());
+        }
+        usleep(static_cast<useconds_t>(2000 + 500 * kill));
+        ::kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+    }
+    SaveConfigFile(path, DefaultConfig());
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"device.bin"});
+    EXPECT_EQ(ReadBytes(path), SavedBytes(kWriters[0]));
+}
+
+// ---- Texts of the kernel's refusals.
+
+TEST(SafeSaveTest, AFolderTheKernelKeepsSaysAccessDenied)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_EQ(SaveError(writer, "/proc/tavrin.bin"), "/proc/tavrin.bin: access denied");
+    }
+}
+
+}  // namespace
+}  // namespace tavrin
