@@ -68,7 +68,9 @@ bool PortLock::Acquire(const std::string& devicePath)
     Release();
     const std::string lockFile = LockFilePath(devicePath);
     // One stale lock is removed and the creation tried again; a second stale
-    // one in a row means another program is racing us for the port.
+    // one in a row means another program is racing us for the port. A stale
+    // lock that we may not remove (another user's, in the sticky lock folder)
+    // blocks no one: the caller's other locks then exclude on their own.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (TryCreate(lockFile)) {
         case Outcome::Taken:
@@ -80,7 +82,7 @@ bool PortLock::Acquire(const std::string& devicePath)
             return false;
         case Outcome::Stale:
             if (unlink(lockFile.c_str()) != 0 && errno != ENOENT)
-                return false;
+                return true;
             break;
         }
     }

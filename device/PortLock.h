@@ -17,8 +17,9 @@ public:
 
     // Takes the lock of the device node at devicePath (a resolved path, no
     // link). False when a living process holds it, this one included. True
-    // also when the lock folder is missing or not writable: then no file is
-    // made and the caller's other locks must exclude on their own.
+    // also when the lock folder is missing or not writable, or when a stale
+    // lock file may not be removed: then no file is made and the caller's
+    // other locks must exclude on their own.
     bool Acquire(const std::string& devicePath);
 
     // Removes the lock file if Acquire made it; otherwise does nothing.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <optional>
 
+#include "Cp1251.h"
 #include "PortNames.h"
 
 namespace tavrin {
@@ -53,6 +55,29 @@ std::optional<speed_t> SpeedFor(int baud)
     return found->speed;
 }
 
+// Whether a process other than this one has the terminal of fd open. Only
+// root gets here (for others the kernel refuses to open a terminal that is
+// held exclusively), and root may look into every process.
+bool OpenElsewhere(int fd)
+{
+    struct stat terminal { };
+    if (fstat(fd, &terminal) != 0)
+        return true;
+    const std::string self = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = process.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& open : std::filesystem::directory_iterator(process.path() / "fd", error)) {
+            struct stat node { };
+            if (stat(open.path().c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_rdev == terminal.st_rdev)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The node as the lock file names it: the device itself, not a link to it.
 std::string DeviceNode(const std::string& path)
 {
@@ -73,7 +98,9 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 bool PosixSerialPort::Open(const std::string& name, int baud)
 {
     Close();
-    const std::string path = ResolvePortName(name, portsDir_);
+    // Port names are Windows-1251 like every text of the program; the file
+    // system names its nodes in UTF-8.
+    const std::string path = ResolvePortName(Cp1251ToUtf8(name), portsDir_);
     if (path.empty() || !TakeNode(path)) {
         Close();
         return false;
@@ -82,17 +109,29 @@ bool PosixSerialPort::Open(const std::string& name, int baud)
 }
 
 // Opens the node and makes it ours alone. Nothing is written to a node that
-// is no terminal.
+// is no terminal. Root passes another program's exclusive hold (TIOCEXCL), so
+// the flag is looked at first: a terminal that someone holds is left alone.
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0 || !isatty(fd_))
+        return false;
+    // A pseudo-terminal keeps the flag after its holder has gone, as long as
+    // its other end is open: a flag that nobody else's handle stands behind is
+    // stale, and the port is taken over as after a stale lock file.
+    int heldExclusively = 0;
+    if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0 || (heldExclusively != 0 && OpenElsewhere(fd_)))
         return false;
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path)))
         return false;
     if (ioctl(fd_, TIOCEXCL) != 0)
         return false;
     exclusive_ = true;
+    // Whatever the terminal was set to goes back at the close: a stale alias
+    // can lead to a terminal that someone else uses, the console among them.
+    savedSettings_ = termios{};
+    if (tcgetattr(fd_, &*savedSettings_) != 0)
+        savedSettings_.reset();
     return true;
 }
 
@@ -136,7 +175,7 @@ void PosixSerialPort::Flush()
 {
     if (fd_ < 0)
         return;
-    while (tcdrain(fd_) != 0 && errno == EINTR) { }
+    while (tcdrain(fd_) != 0 && errno == EINTR && !StopRequested()) { }
 }
 
 std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
@@ -190,12 +229,13 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 }
 
 // Blocks in ppoll, never spinning: Ready when events are possible, TimedOut
-// at the deadline, HungUp when the line is gone or the node failed.
+// at the deadline or once a stop is requested, HungUp when the line is gone
+// or the node failed.
 PosixSerialPort::Wait PosixSerialPort::WaitFor(short events, Clock::time_point deadline)
 {
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline)
+        if (now >= deadline || StopRequested())
             return Wait::TimedOut;
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
         timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
@@ -214,6 +254,9 @@ void PosixSerialPort::Close()
 {
     if (fd_ < 0)
         return;
+    if (savedSettings_)
+        tcsetattr(fd_, TCSANOW, &*savedSettings_);
+    savedSettings_.reset();
     // The exclusive flag belongs to the terminal, not to this handle: only the
     // handle that set it may clear it.
     if (exclusive_)

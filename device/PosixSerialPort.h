@@ -4,7 +4,10 @@
 // exclusive: an flock on the node and the lock file in the lock folder keep out
 // every other handle, of this program or another, root's included.
 
+#include <termios.h>
+
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "PortLock.h"
@@ -20,10 +23,10 @@ public:
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-    // Closes any earlier handle, then opens the name as ResolvePortName gives
-    // it. A missing node, one that is no terminal or one already held yields
-    // false with nothing left open; settings the line rejects (an unsupported
-    // baud rate, for one) yield false with the port open and held until Close.
+    // Closes any earlier handle, then opens the name (Windows-1251) as
+    // ResolvePortName gives it. A missing node, one that is no terminal or one
+    // already held (an flock, a lock file, TIOCEXCL) yields false with nothing left open; settings the line rejects (an
+    // unsupported baud rate, for one) yield false with the port open and held until Close.
     bool Open(const std::string& name, int baud) override;
 
     // Waits until buffered output has gone out; received bytes stay.
@@ -37,7 +40,8 @@ public:
     // the last byte once one came, or at once on a hang-up or line error.
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
 
-    // Releases the locks and the node; does nothing when not open.
+    // Gives the terminal back its settings from before the open, releases the
+    // locks and the node; does nothing when not open.
     void Close() override;
 
 private:
@@ -53,6 +57,7 @@ private:
     PortLock lock_;
     int fd_ = -1;
     bool exclusive_ = false;  // this handle set TIOCEXCL
+    std::optional<termios> savedSettings_;  // the terminal's settings before ours
 };
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,17 @@ public:
 
     // Releases the port and its locks; does nothing when it is not open.
     virtual void Close() = 0;
+
+    // From now on every wait of a read, write or flush ends at once, as at
+    // its time-out, while stopRequested gives true (the user asked the program
+    // to end). It is asked before each wait and when a signal interrupts one.
+    void StopWaitsWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+
+protected:
+    bool StopRequested() const { return stopRequested_ && stopRequested_(); }
+
+private:
+    std::function<bool()> stopRequested_;
 };
 
 // The port of this platform. portsDir is the folder of port aliases

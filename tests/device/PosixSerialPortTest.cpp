@@ -2,9 +2,12 @@
 // the far end of the line, where the device would be.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,9 +17,11 @@
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "Cp1251.h"
 #include "PosixSerialPort.h"
 #include "PtyPeer.h"
 #include "TempDir.h"
@@ -427,6 +432,106 @@ TEST_F(OpenPortTest, FlushKeepsReceivedBytes)
     Bytes received;
     TimedRead(2, received);
     EXPECT_EQ(received, (Bytes{0xEF, 0x00}));
+}
+
+// ---- what the port leaves to others
+
+TEST_F(PosixSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
+{
+    const int other = open(Terminal().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(other, &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_iflag |= ICRNL | IXON;
+    cfsetispeed(&cooked, B9600);
+    cfsetospeed(&cooked, B9600);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &cooked), 0);
+    ASSERT_EQ(tcgetattr(other, &cooked), 0);
+
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    port_.Close();
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(other, &after), 0);
+    close(other);
+    EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+    EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+    EXPECT_EQ(after.c_cflag, cooked.c_cflag);
+    EXPECT_EQ(cfgetospeed(&after), B9600);
+}
+
+// Another program holds the terminal with TIOCEXCL alone, no lock of ours.
+TEST_F(PosixSerialPortTest, AnotherProgramsExclusiveHoldKeepsEvenRootOut)
+{
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(Terminal().c_str(), O_RDWR | O_NOCTTY);
+        const char result = fd >= 0 && ioctl(fd, TIOCEXCL) == 0 ? '1' : '0';
+        (void)!write(held[1], &result, 1);
+        pause();
+        _exit(0);
+    }
+    close(held[1]);
+    char result = 0;
+    ASSERT_EQ(read(held[0], &result, 1), 1);
+    close(held[0]);
+    ASSERT_EQ(result, '1');
+
+    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+    port_.Close();
+
+    if (geteuid() == 0) {
+        const int look = open(Terminal().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        int exclusive = 0;
+        EXPECT_EQ(ioctl(look, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1) << "the holder's flag is the holder's to clear";
+        close(look);
+    }
+    EXPECT_TRUE(fs::is_empty(LockDir()));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+
+TEST_F(PosixSerialPortTest, APathWithCyrillicLettersOpens)
+{
+    const fs::path alias = dir_ / "порт-устройства";  // the file system's own UTF-8
+    fs::create_symlink(Terminal(), alias);
+    const std::optional<std::string> name = Utf8ToCp1251(alias.string());  // as the program holds names
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(port_.Open(*name, kDeviceBaud));
+}
+
+// A stale lock file that belongs to root in the sticky lock folder: another
+// user may not remove it, and it must not keep that user off the port.
+TEST_F(PosixSerialPortTest, AStaleLockThatCannotBeRemovedBlocksNoOne)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave a lock file that another user cannot remove";
+    for (const fs::path& folder : {dir_.Path(), fs::path(PortsDir())})
+        fs::permissions(folder, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    fs::permissions(LockDir(), fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(Terminal(),
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read | fs::perms::others_write |
+            fs::perms::group_read | fs::perms::group_write);
+    std::ofstream(LockFile(), std::ios::binary) << LockText(DeadPid());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        PosixSerialPort port(PortsDir(), LockDir());
+        const bool opened = port.Open(Terminal(), kDeviceBaud);
+        const bool othersKeptOut = !OpensInChildProcess(Terminal(), PortsDir(), LockDir());
+        port.Close();
+        _exit(opened && othersKeptOut ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open was refused";
+    EXPECT_TRUE(fs::exists(LockFile())) << "it was not ours to remove";
 }
 
 }  // namespace
