@@ -228,14 +228,6 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
     return bytes;
 }
 
-std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::size_t limit)
-{
-    std::optional<std::string> bytes = ReadFileIfExists(path, limit + 1);
-    if (bytes && bytes->size() > limit)
-        throw StorageError(path, FileCondition::FileTooLarge);
-    return bytes;
-}
-
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')
