@@ -14,6 +14,7 @@
 #include "SerialPort.h"
 #include "SerialDevices.h"
 #include "SettingsFile.h"
+#include "StopSignal.h"
 #include "TracingPort.h"
 
 namespace tavrin::cli {
@@ -31,6 +32,15 @@ public:
     }
     SerialPort& operator*() const { return traced_ ? *traced_ : *system_; }
 
+    // For a one-exchange command: a stop request (Ctrl-C, SIGTERM, a hang-up)
+    // ends the port's waits at once, so that the exchange ends and closes it.
+    CommandPort& Interruptible()
+    {
+        InstallStopHandlers();
+        system_->StopWaitsWhen(StopRequested);
+        return *this;
+    }
+
 private:
     std::unique_ptr<SerialPort> system_;
     std::unique_ptr<TracingPort> traced_;
@@ -38,14 +48,27 @@ private:
 
 std::vector<SerialDevice> DevicesFound() { return ListSerialDevices(SystemDeviceRoots(PortsDir())); }
 
-int ExitFor(bool succeeded) { return succeeded ? kExitSuccess : kExitFailure; }
+// A command that a stop request cut short says so instead of its outcome.
+int Interrupted()
+{
+    std::cerr << "interrupted" << std::endl;
+    return StoppedExitStatus();
+}
+
+int ExitFor(bool succeeded)
+{
+    if (StopRequested())
+        return Interrupted();
+    return succeeded ? kExitSuccess : kExitFailure;
+}
 
 int Read(const Invocation& invocation)
 {
     ConsoleReport report;
     ConfigImage image{};
-    if (!ReadDevice(*CommandPort(invocation), *invocation.port, image, report))
-        return kExitFailure;
+    const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
+    if (!read || StopRequested())
+        return ExitFor(false);
     WriteImageFile(invocation.operands[0], image);
     return kExitSuccess;
 }
@@ -57,7 +80,7 @@ int Program(const Invocation& invocation)
     if (invocation.repeat)
         return RunProgrammingStation(*port, *invocation.port, image);
     ConsoleReport report;
-    return ExitFor(ProgramDevice(*port, *invocation.port, image, report));
+    return ExitFor(ProgramDevice(*port.Interruptible(), *invocation.port, image, report));
 }
 
 void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileImage)
@@ -74,7 +97,11 @@ int Compare(const Invocation& invocation)
     const ConfigImage windowImage = MakeArray(LoadRecord(invocation.operands[0]));
     ConsoleReport report;
     ConfigImage deviceImage{};
-    switch (CompareDevice(*CommandPort(invocation), *invocation.port, windowImage, deviceImage, report)) {
+    const CompareResult result =
+        CompareDevice(*CommandPort(invocation).Interruptible(), *invocation.port, windowImage, deviceImage, report);
+    if (StopRequested())
+        return Interrupted();
+    switch (result) {
     case CompareResult::Equal:
         return kExitSuccess;
     case CompareResult::Differ:
@@ -92,7 +119,9 @@ int Find(const Invocation& invocation)
     for (const SerialDevice& device : DevicesFound())
         morePorts.push_back(device.name);
     ConsoleSearchLog log;
-    const std::string found = FindDevice(*CommandPort(invocation), log, morePorts);
+    const std::string found = FindDevice(*CommandPort(invocation).Interruptible(), log, morePorts);
+    if (StopRequested())
+        return Interrupted();
     if (found.empty())
         return kExitFailure;
     std::cout << "\nPort: " << Cp1251ToUtf8(found) << std::endl;

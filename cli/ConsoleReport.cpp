@@ -2,16 +2,24 @@
 
 #include <iostream>
 
+#include "StopSignal.h"
+
 namespace tavrin::cli {
 
+// An exchange that a stop request cut short has no outcome of its own to tell:
+// the command says "interrupted" instead.
 void ConsoleReport::Report(ReportKind kind, const std::string& text)
 {
+    if (StopRequested())
+        return;
     std::ostream& out = kind == ReportKind::Error ? std::cerr : std::cout;
     out << text << std::endl;
 }
 
 void ConsoleSearchLog::AppendLog(const std::string& text)
 {
+    if (StopRequested())
+        return;
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 2, "\r\n") == 0) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 #include "Cp1251.h"
 #include "Exchanges.h"
@@ -16,6 +17,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProbeInterval = std::chrono::milliseconds(1000);
+
+// A device that has just failed a programming may still be inside the
+// aborted transfer, taking the probes' bytes for block data and answering
+// nothing until it gives the transfer up. Only a silence this long, over this
+// many probes, tells that the device is gone; one that answers again within it
+// is the same device.
+constexpr auto kGoneAfter = std::chrono::milliseconds(3000);
+constexpr int kSilentProbesForGone = 3;
 
 // Keeps the one outcome of a programming for the station's line.
 class OutcomeReport : public DeviceReport {
@@ -43,34 +52,129 @@ std::string LocalTimeNow()
     return text;
 }
 
+// What one probe found at the port.
+struct Probe {
+    bool answers = false;
+    std::optional<ConfigImage> image;  // the device's image, when it came whole
+};
+
 // One identification exchange. After its acknowledgement the device sends its
-// image; that is read off here, so that no byte of it can pass for the answer
-// to the next identification.
-bool DeviceAnswers(SerialPort& port, const std::string& portName)
+// image; that is read here, so that no byte of it can pass for the answer to
+// the next identification, and it tells whether the device needs programming.
+Probe ProbePort(SerialPort& port, const std::string& portName)
 {
     SignalsHeld held;
-    const bool answers = port.Open(portName, kDeviceBaud) && Identify(port);
-    if (answers) {
-        ConfigImage rest;
-        port.Read(rest.data(), rest.size());
+    Probe probe;
+    probe.answers = port.Open(portName, kDeviceBaud) && Identify(port);
+    if (probe.answers) {
+        ConfigImage image{};
+        if (port.Read(image.data(), image.size()) == image.size())
+            probe.image = image;
     }
     port.Close();
-    return answers;
+    return probe;
 }
 
-// Identifies once a second until the device's answering equals wanted; false
-// when a stop was requested first.
-bool WaitUntilAnswering(SerialPort& port, const std::string& portName, bool wanted)
-{
-    while (!StopRequested()) {
-        const Clock::time_point start = Clock::now();
-        if (DeviceAnswers(port, portName) == wanted)
-            return !StopRequested();
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (spent < kProbeInterval && !SleepUnlessStopped(static_cast<int>((kProbeInterval - spent).count())))
-            return false;
+// The device at the port, as far as the station knows it.
+enum class Device {
+    None,  // nothing connected, or gone
+    Programmed,  // programmed here, or found already holding the image
+    Failed,  // its programming failed: not tried again while it stays
+};
+
+class Station {
+public:
+    Station(SerialPort& port, const std::string& portName, const ConfigImage& image)
+        : port_(port), portName_(portName), image_(image)
+    {
     }
-    return false;
+
+    int Run();
+
+private:
+    void Step();
+    void Program();
+    void PrintLine(std::ostream& out, const std::string& text);
+    bool Ending() const { return StopRequested() || StandardOutputGone(); }
+
+    SerialPort& port_;
+    const std::string& portName_;
+    const ConfigImage& image_;
+    Device device_ = Device::None;
+    int silentProbes_ = 0;
+    Clock::time_point silentSince_{};
+    int programmed_ = 0;
+    int failed_ = 0;
+};
+
+int Station::Run()
+{
+    std::cout << "Programming station on " << Cp1251ToUtf8(portName_) << ": connect a device (Ctrl-C ends)"
+              << std::endl;
+    while (!Ending()) {
+        const Clock::time_point start = Clock::now();
+        Step();
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (spent < kProbeInterval && !Ending() &&
+            !SleepUnlessStopped(static_cast<int>((kProbeInterval - spent).count())))
+            break;
+    }
+    std::cout << "Devices programmed: " << programmed_ << ", failures: " << failed_ << std::endl;
+    return failed_ == 0 ? kExitSuccess : kExitFailure;
+}
+
+// One probe and what follows from it. A device that holds another image than
+// the station's needs programming, also when it took the place of one just
+// programmed between two probes; one that holds the station's image is
+// reported once and left alone.
+void Station::Step()
+{
+    const Probe probe = ProbePort(port_, portName_);
+    if (!probe.answers) {
+        if (silentProbes_++ == 0)
+            silentSince_ = Clock::now();
+        if (silentProbes_ >= kSilentProbesForGone && Clock::now() - silentSince_ >= kGoneAfter)
+            device_ = Device::None;
+        return;
+    }
+    silentProbes_ = 0;
+    if (Ending())
+        return;
+    const bool holdsTheImage = probe.image == image_;
+    switch (device_) {
+    case Device::None:
+        if (holdsTheImage) {
+            device_ = Device::Programmed;
+            PrintLine(std::cout, "already programmed");
+        } else {
+            Program();
+        }
+        break;
+    case Device::Programmed:
+        if (probe.image && !holdsTheImage)
+            Program();
+        break;
+    case Device::Failed:
+        break;
+    }
+}
+
+void Station::Program()
+{
+    OutcomeReport outcome;
+    bool succeeded = false;
+    {
+        SignalsHeld held;
+        succeeded = ProgramDevice(port_, portName_, image_, outcome);
+    }
+    ++(succeeded ? programmed_ : failed_);
+    device_ = succeeded ? Device::Programmed : Device::Failed;
+    PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
+}
+
+void Station::PrintLine(std::ostream& out, const std::string& text)
+{
+    out << LocalTimeNow() << ' ' << text << std::endl;
 }
 
 }  // namespace
@@ -78,24 +182,7 @@ bool WaitUntilAnswering(SerialPort& port, const std::string& portName, bool want
 int RunProgrammingStation(SerialPort& port, const std::string& portName, const ConfigImage& image)
 {
     InstallStopHandlers();
-    std::cout << "Programming station on " << Cp1251ToUtf8(portName) << ": connect a device (Ctrl-C ends)" << std::endl;
-    int programmed = 0;
-    int failed = 0;
-    while (WaitUntilAnswering(port, portName, true)) {
-        OutcomeReport outcome;
-        bool succeeded = false;
-        {
-            SignalsHeld held;
-            succeeded = ProgramDevice(port, portName, image, outcome);
-        }
-        ++(succeeded ? programmed : failed);
-        std::ostream& out = outcome.kind() == ReportKind::Error ? std::cerr : std::cout;
-        out << LocalTimeNow() << ' ' << outcome.text() << std::endl;
-        if (!WaitUntilAnswering(port, portName, false))
-            break;
-    }
-    std::cout << "Devices programmed: " << programmed << ", failures: " << failed << std::endl;
-    return failed == 0 ? kExitSuccess : kExitFailure;
+    return Station(port, portName, image).Run();
 }
 
 }  // namespace tavrin::cli

@@ -1,17 +1,28 @@
 #pragma once
-// Ctrl-C and the other requests to end the program (SIGTERM on POSIX, the
-// console window's close on Windows) as a request to stop at the next safe
-// point: the handler only sets a flag, and no exchange is cut short by it, so
-// its port is always closed.
+// Ctrl-C and the other requests to end the program (SIGTERM and the
+// terminal's hang-up on POSIX, the console window's close on Windows) as a
+// request to stop at the next safe point: the handler only sets a flag. A
+// device command ends its exchange at once on it (the port's waits give up),
+// the programming station after the step under way; either way the port is
+// closed and its lock released.
 
 #include <memory>
 
 namespace tavrin::cli {
 
-// Installs the flag-setting handlers.
+// Installs the flag-setting handlers. A reader of standard output that has
+// gone (a closed pipe) then no longer ends the program: writes to it fail.
 void InstallStopHandlers();
 
 bool StopRequested();
+
+// The exit status of a command that a stop request ended: 128 + the signal's
+// number on POSIX (130 for Ctrl-C, 143 for SIGTERM, 129 for a hang-up).
+int StoppedExitStatus();
+
+// True once nobody reads standard output any more (a closed pipe, a terminal
+// that hung up).
+bool StandardOutputGone();
 
 // Sleeps for ms milliseconds in short steps; false as soon as a stop is
 // requested (within about 50 ms).

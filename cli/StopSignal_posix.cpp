@@ -1,22 +1,28 @@
 #include "StopSignal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace tavrin::cli {
 
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
+// The signal that asked the program to stop, or 0.
+volatile sig_atomic_t stopSignal = 0;
 
-extern "C" void OnStopSignal(int) { stopRequested = 1; }
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// Ctrl-C, SIGTERM, and SIGHUP when the terminal goes.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 sigset_t StopSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int signal : kStopSignals)
+        sigaddset(&signals, signal);
     return signals;
 }
 
@@ -28,11 +34,24 @@ void InstallStopHandlers()
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : kStopSignals)
+        sigaction(signal, &action, nullptr);
+    // A reader that has gone (tavrin-cli ... | head -1) must not end the
+    // program in the middle of an exchange: writes to it fail instead.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-bool StopRequested() { return stopRequested != 0; }
+bool StopRequested() { return stopSignal != 0; }
+
+int StoppedExitStatus() { return 128 + stopSignal; }
+
+bool StandardOutputGone()
+{
+    pollfd out{STDOUT_FILENO, 0, 0};
+    return poll(&out, 1, 0) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
 
 bool SleepUnlessStopped(int ms)
 {
@@ -45,7 +64,7 @@ bool SleepUnlessStopped(int ms)
     return !StopRequested();
 }
 
-// SIGINT and SIGTERM stay pending while a holder lives.
+// The stop signals stay pending while a holder lives.
 struct SignalsHeld::Saved {
     sigset_t mask;
 };

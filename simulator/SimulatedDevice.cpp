@@ -208,13 +208,16 @@ void SimulatedDevice::Impl::Serve()
     uint8_t buffer[256];
     for (;;) {
         bool busy;
+        Clock::duration dropAfter = kDropAfter;
         {
             std::lock_guard lock(mutex);
             busy = !protocol.Idle();
+            if (protocol.ExchangeFaults().keepsExchangeAfterCloseMs > 0)
+                dropAfter = std::chrono::milliseconds(protocol.ExchangeFaults().keepsExchangeAfterCloseMs);
         }
         int timeoutMs = -1;
         if (busy) {
-            const auto left = lastReceived + kDropAfter - Clock::now();
+            const auto left = lastReceived + dropAfter - Clock::now();
             timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
             if (timeoutMs <= 0) {
                 std::lock_guard lock(mutex);
@@ -240,11 +243,13 @@ void SimulatedDevice::Impl::Serve()
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
-        // No one holds the terminal (EIO, POLLHUP): the exchange is over; what
-        // the port did not read before it closed is lost, as on a serial line.
+        // No one holds the terminal (EIO, POLLHUP): the exchange is over, unless
+        // the device plays one that cannot see the close; what the port did not
+        // read before it closed is lost, as on a serial line.
         {
             std::lock_guard lock(mutex);
-            protocol.Reset();
+            if (protocol.ExchangeFaults().keepsExchangeAfterCloseMs == 0)
+                protocol.Reset();
         }
         if (unreadMayRemain) {
             terminal->DiscardUnread();

@@ -30,6 +30,10 @@ struct Faults {
     std::size_t pauseAfterBytes = 0;  // >0: pause pauseMs after sending this many reply bytes
     int pauseMs = 0;
     std::size_t hangupAfterBytes = 0;  // >0: hang up after sending this many reply bytes
+    // >0: like a device on a real serial line, it cannot see the port close: an
+    // exchange cut short stays under way, and bytes that come meanwhile count as
+    // its own, until the device drops it this long after the last byte received.
+    int keepsExchangeAfterCloseMs = 0;
     // Reply bytes count from the start of each exchange (the last command).
     // A wrong read or program acknowledgement is sent alone: no image, no blocks.
     // A hang-up closes the terminal for good: the device then serves no more.

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <unistd.h>
+#include <thread>
 
 #include "CliProcess.h"
 #include "ConfigImage.h"
@@ -25,6 +26,7 @@ namespace tavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 const std::string kReadFine;  // a successful read prints nothing
 const std::string kProgrammed = "Данные успешно записаны!\n";
@@ -309,6 +311,53 @@ TEST_P(CliFaultTest, ReportsTheFailureAndExitsWith1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-C, SIGTERM or a hang-up of the terminal during an exchange: the
+// exchange ends at once with the port closed and its lock released, the
+// command says "interrupted" and exits with 128 + the signal's number.
+struct InterruptCase {
+    const char* name;
+    const char* command;
+    int signal;
+};
+
+void PrintTo(const InterruptCase& row, std::ostream* out) { *out << row.name; }
+
+class CliInterruptTest : public CliDeviceTest, public ::testing::WithParamInterface<InterruptCase> { };
+
+TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
+{
+    const InterruptCase& row = GetParam();
+    device_->SetFaults(With([](sim::Faults& f) { f.silent = true; }));
+    const fs::path file = dir_ / "file.bin";
+    if (std::string(row.command) != "read")
+        WriteImage(file, MakeArray(Customised()));
+    const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
+
+    CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
+    std::this_thread::sleep_for(400ms);  // the command waits for the silent device's answer
+    cli.Signal(row.signal);
+    const CliResult result = cli.Wait(5s);
+
+    EXPECT_EQ(result.exitCode, 128 + row.signal);
+    EXPECT_EQ(result.err, "interrupted\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(lock)) << "the lock file was left behind";
+    if (std::string(row.command) == "read") {
+        EXPECT_FALSE(fs::exists(file));
+    }
+    auto port = MakeSystemPort("");
+    EXPECT_TRUE(port->Open(Port(), kDeviceBaud));
+}
+
+const InterruptCase kInterruptCases[] = {
+    {"ReadSigint", "read", SIGINT},
+    {"ProgramSigterm", "program", SIGTERM},
+    {"CompareSighup", "compare", SIGHUP},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::ValuesIn(kInterruptCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every device command names the port that it could not open.

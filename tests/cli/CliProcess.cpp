@@ -52,15 +52,15 @@ CliProcess::CliProcess(const std::string& executable, const std::vector<std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    // The child starts with SIGINT and SIGTERM at their defaults and unblocked,
-    // whatever the test runner did with them.
+    // The child starts with the signals it handles at their defaults and
+    // unblocked, whatever the test runner did with them.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&signals, signal);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
@@ -126,6 +126,8 @@ bool CliProcess::WaitForOutput(const std::string& text, int count, std::chrono::
     }
     return true;
 }
+
+void CliProcess::CloseOutput() { ClosePipe(outFd_); }
 
 void CliProcess::Signal(int signal)
 {

@@ -39,6 +39,10 @@ public:
 
     void Signal(int signal);
 
+    // Stops reading standard output, as a reader that has gone: the child's
+    // writes there fail from now on.
+    void CloseOutput();
+
     // Waits for the child's end, collecting the rest of its output.
     CliResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 

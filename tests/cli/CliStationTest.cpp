@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kProgrammed = "Данные успешно записаны!";
+const std::string kBlocksFailed = "Не удается передать данные, ошибка CRC...";
 
 class CliStationTest : public ::testing::Test {
 protected:
@@ -57,8 +59,9 @@ protected:
         return device;
     }
 
-    // The station probes once a second: after this it has seen the device go.
-    static void WaitForTheStationToSeeItGone() { std::this_thread::sleep_for(3s); }
+    // The station probes once a second and takes a device for gone after three
+    // silent probes over 3 s: after this it has seen the device go.
+    static void WaitForTheStationToSeeItGone() { std::this_thread::sleep_for(5s); }
 
     // No lock file of the station is left, and a device at the port can be
     // opened at once: the station released everything it held.
@@ -178,19 +181,97 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
     EXPECT_NE(result.out.find("Devices programmed: 1, failures: 1\n"), std::string::npos) << result.out;
 }
 
-TEST_F(CliStationTest, SigintWhileWaitingForADeviceEndsItAtOnce)
+// A device whose programming failed stays connected: while it is still inside
+// the aborted transfer it answers no probe, and that silence must not pass for
+// a disconnection followed by a new device.
+TEST_F(CliStationTest, AFailedDeviceKeptConnectedIsProgrammedOnce)
+{
+    auto station = StartStation();
+    sim::Faults faults;
+    faults.rejectSends = {0, 1, 2, 3, 4};
+    faults.keepsExchangeAfterCloseMs = 800;
+    auto device = Connect(faults);
+    ASSERT_TRUE(station->WaitForOutput(kBlocksFailed, 1, 15s));
+    std::this_thread::sleep_for(10s);
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(StationLines(result.err, kBlocksFailed), 1) << result.err;
+    EXPECT_NE(result.out.find("Devices programmed: 0, failures: 1\n"), std::string::npos) << result.out;
+}
+
+// Devices swapped faster than the station probes, a while after each was
+// programmed: each new one holds another image than the station's, so each is
+// programmed.
+TEST_F(CliStationTest, DevicesSwappedWithinAFractionOfASecondAreEachProgrammed)
+{
+    constexpr int kDevices = 10;
+    auto station = StartStation();
+    for (int n = 1; n <= kDevices; ++n) {
+        auto device = Connect();
+        ASSERT_TRUE(station->WaitForOutput(kProgrammed, n, 15s)) << "device " << n;
+        EXPECT_EQ(device->Programmings(), 1) << "device " << n;
+        EXPECT_EQ(device->Image(), MakeArray(config_)) << "device " << n;
+        std::this_thread::sleep_for(1200ms);
+        device->Stop();
+        std::this_thread::sleep_for(300ms);
+    }
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+    EXPECT_EQ(StationLines(result.out, kProgrammed), kDevices) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST_F(CliStationTest, ADeviceThatAlreadyHoldsTheImageIsReportedOnceAndLeftAlone)
+{
+    auto station = StartStation();
+    auto device = Connect();
+    device->SetImage(MakeArray(config_));
+    ASSERT_TRUE(station->WaitForOutput("already programmed", 1, 15s));
+    std::this_thread::sleep_for(3s);
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(device->Programmings(), 0);
+    EXPECT_EQ(StationLines(result.out, "already programmed"), 1) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// tavrin-cli program --repeat | head -1: the reader goes, and the station ends
+// as on Ctrl-C instead of dying of SIGPIPE with the port held.
+TEST_F(CliStationTest, WhenItsOutputIsGoneTheStationEndsWithThePortReleased)
+{
+    auto station = StartStation();
+    const pid_t pid = station->Pid();
+    station->CloseOutput();
+    auto device = Connect();
+
+    const CliResult result = station->Wait(10s);
+    EXPECT_EQ(result.exitCode, 0) << "killed by a signal, or still running";
+    EXPECT_LE(device->Programmings(), 1);
+    device->Stop();
+    ExpectPortReleased(pid);
+}
+
+// Ctrl-C, SIGTERM and the terminal's hang-up all end the station the same way.
+class CliStationStopTest : public CliStationTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(CliStationStopTest, TheSignalWhileWaitingForADeviceEndsItAtOnce)
 {
     auto station = StartStation();
     std::this_thread::sleep_for(1500ms);
     const pid_t pid = station->Pid();
 
-    station->Signal(SIGINT);
+    station->Signal(GetParam());
     const CliResult result = station->Wait(5s);
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.out.find("Devices programmed: 0, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStationStopTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+    [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace tavrin::test
