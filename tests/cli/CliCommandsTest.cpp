@@ -332,7 +332,7 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
     device_->SetFaults(With([](sim::Faults& f) { f.silent = true; }));
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
-        WriteImage(file, MakeArray(Customised()));
+        WriteImage(file, MakeArray(UnlikeDefaults()));
     const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
 
     CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
