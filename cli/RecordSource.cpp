@@ -1,6 +1,5 @@
 #include "RecordSource.h"
 
-#include <cerrno>
 #include <strings.h>
 
 #include "AppPaths.h"
@@ -10,19 +9,6 @@
 #include "SettingsFile.h"
 
 namespace tavrin::cli {
-
-namespace {
-
-// Loading settings never fails, so a missing file would pass as the defaults;
-// a file named on the command line must exist and be a readable file. The
-// check opens it as the loader does, so a pipe cannot hold the command up.
-void RequireReadable(const std::string& path)
-{
-    if (!ReadFileIfExists(path, 0))
-        throw FileError(path, ENOENT);
-}
-
-}  // namespace
 
 bool IsSettingsFileName(const std::string& path)
 {
@@ -35,9 +21,11 @@ DeviceConfig LoadRecord(const std::string& path)
 {
     DeviceConfig config;
     if (IsSettingsFileName(path)) {
-        RequireReadable(path);
+        // Unlike the window's start, a file named here must be read whole, and
+        // one without the record's section would silently give the defaults.
         std::string portName;
-        LoadSettings(path, portName, config);
+        if (!ReadSettingsFile(path, portName, config))
+            throw FileError(path, "no [Fields] section");
     } else {
         OpenConfigFile(path, config);
     }

@@ -15,6 +15,8 @@ bool IsSettingsFileName(const std::string& path);
 // The record that the window holds after starting with the settings file at
 // path, or after opening the .bin file at path. Throws StorageError naming
 // the path when the file cannot be read (a .bin shorter than 128 bytes too).
+// A settings file must be read whole (ReadSettingsFile) and have the
+// "Fields" section ("no [Fields] section").
 DeviceConfig LoadRecord(const std::string& path);
 
 // "Port Name" of the settings.ini beside the executable, else "COM1"; in

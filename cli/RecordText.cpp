@@ -32,6 +32,7 @@ void WriteMembers(const std::array<FieldDescription<Record>, N>& fields, const R
 
 void WriteSettingsLines(const DeviceConfig& config, std::ostream& out)
 {
+    out << "[Fields]\n";
     for (const SettingsEntry& entry : FieldEntries(config))
         out << entry.key << '=' << Cp1251ToUtf8(entry.value) << '\n';
 }

@@ -8,8 +8,9 @@
 
 namespace tavrin::cli {
 
-// One "key=value" line per "Fields" key of settings.ini, in file order, with
-// the values that saving would write.
+// The "[Fields]" section line, then one "key=value" line per key of it, in
+// file order, with the values that saving would write: a settings file (in
+// UTF-8) that loads back to the same record.
 void WriteSettingsLines(const DeviceConfig& config, std::ostream& out);
 
 // One JSON object named after the record's fields, channels as an array.

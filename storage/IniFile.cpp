@@ -23,7 +23,7 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 // The name between the brackets of a section line such as "[Fields]".
-std::optional<std::string> SectionName(std::string_view line)
+std::optional<std::string_view> SectionName(std::string_view line)
 {
     line = Trim(line);
     if (line.empty() || line.front() != '[')
@@ -31,18 +31,26 @@ std::optional<std::string> SectionName(std::string_view line)
     std::size_t close = line.rfind(']');
     if (close == std::string_view::npos)
         return std::nullopt;
-    return std::string(Trim(line.substr(1, close - 1)));
+    return Trim(line.substr(1, close - 1));
 }
 
 // The name of a "key=value" line; comments (";...") and other lines have none.
-std::optional<std::string> KeyName(std::string_view line)
+std::optional<std::string_view> KeyName(std::string_view line)
 {
-    if (SectionName(line) || Trim(line).starts_with(';'))
+    if (Trim(line).starts_with(';'))
         return std::nullopt;
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return std::string(Trim(line.substr(0, equals)));
+    return Trim(line.substr(0, equals));
+}
+
+// The length of the line end at the start of text: CR LF, LF or a lone CR.
+std::size_t LineEndLength(std::string_view text)
+{
+    if (text.starts_with("\r\n"))
+        return 2;
+    return text.starts_with('\r') || text.starts_with('\n') ? 1 : 0;
 }
 
 int DigitValue(char c, int base)
@@ -56,42 +64,68 @@ int DigitValue(char c, int base)
 
 }  // namespace
 
-IniFile::Line::Line(std::string text, std::string end)
-    : text(std::move(text)), end(std::move(end)), section(SectionName(this->text)), key(KeyName(this->text))
+IniFile::IniFile(std::string_view text) : text_(text)
 {
+    std::size_t lineCount = 1;
+    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, LineEndLength(text.substr(i))))
+        lineCount += LineEndLength(text.substr(i)) > 0 ? 1 : 0;
+    // Room for the lines that saving adds, so that the vector is never copied.
+    constexpr std::size_t kLinesASaveAdds = 80;
+    lines_.reserve(lineCount + kLinesASaveAdds);
+    std::size_t start = 0;
+    while (start < text_.size()) {
+        std::size_t end = text_.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text_.size();
+        Line line;
+        line.start = static_cast<uint32_t>(start);
+        line.length = static_cast<uint32_t>(end - start);
+        line.endLength = static_cast<uint8_t>(LineEndLength(std::string_view(text_).substr(end)));
+        SetName(line);
+        lines_.push_back(line);
+        start = end + line.endLength;
+    }
+    if (!lines_.empty() && lines_.front().endLength > 0)
+        lineEnd_ = std::string(EndOf(lines_.front()));
 }
 
-IniFile::IniFile(std::string_view text)
+void IniFile::SetName(Line& line) const
 {
-    while (!text.empty()) {
-        std::size_t feed = text.find('\n');
-        if (feed == std::string_view::npos) {
-            lines_.emplace_back(std::string(text), "");
-            break;
-        }
-        std::string_view line = text.substr(0, feed);
-        bool crlf = line.ends_with('\r');
-        if (crlf)
-            line.remove_suffix(1);
-        lines_.emplace_back(std::string(line), crlf ? "\r\n" : "\n");
-        text.remove_prefix(feed + 1);
+    const std::string_view text = TextOf(line);
+    std::optional<std::string_view> name = SectionName(text);
+    line.kind = Kind::Section;
+    if (!name) {
+        name = KeyName(text);
+        line.kind = name ? Kind::Key : Kind::Other;
     }
-    if (!lines_.empty() && !lines_.front().end.empty())
-        lineEnd_ = lines_.front().end;
+    line.nameStart = name ? static_cast<uint32_t>(name->data() - text_.data()) : 0;
+    line.nameLength = name ? static_cast<uint32_t>(name->size()) : 0;
+}
+
+IniFile::Line IniFile::NewLine(std::string_view text)
+{
+    Line line;
+    line.start = static_cast<uint32_t>(text_.size());
+    line.length = static_cast<uint32_t>(text.size());
+    line.endLength = static_cast<uint8_t>(lineEnd_.size());
+    text_.append(text);
+    text_.append(lineEnd_);
+    SetName(line);
+    return line;
 }
 
 std::optional<std::size_t> IniFile::FindSection(std::string_view section) const
 {
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].section && SameName(*lines_[i].section, section))
+        if (lines_[i].kind == Kind::Section && SameName(NameOf(lines_[i]), section))
             return i;
     return std::nullopt;
 }
 
 std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view key) const
 {
-    for (std::size_t i = header + 1; i < lines_.size() && !lines_[i].section; ++i)
-        if (lines_[i].key && SameName(*lines_[i].key, key))
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
+        if (lines_[i].kind == Kind::Key && SameName(NameOf(lines_[i]), key))
             return i;
     return std::nullopt;
 }
@@ -104,25 +138,30 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
     std::optional<std::size_t> at = FindKey(*header, key);
     if (!at)
         return std::nullopt;
-    std::string_view line = lines_[*at].text;
+    std::string_view line = TextOf(lines_[*at]);
     return std::string(Trim(line.substr(line.find('=') + 1)));
 }
 
-void IniFile::InsertLine(std::size_t at, std::string text)
+// The line before a new one gets a line end when it was the file's last, without one.
+void IniFile::InsertLine(std::size_t at, std::string_view text)
 {
-    if (at > 0 && lines_[at - 1].end.empty())
-        lines_[at - 1].end = lineEnd_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line(std::move(text), lineEnd_));
+    if (at > 0 && lines_[at - 1].endLength == 0) {
+        const std::string previous(TextOf(lines_[at - 1]));
+        lines_[at - 1] = NewLine(previous);
+    }
+    const Line line = NewLine(text);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string oneLine(value);
     std::ranges::replace(oneLine, '\n', ' ');
+    std::ranges::replace(oneLine, '\r', ' ');
 
     std::optional<std::size_t> header = FindSection(section);
     if (!header) {
-        if (!lines_.empty() && !Trim(lines_.back().text).empty())
+        if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty())
             InsertLine(lines_.size(), "");
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
         InsertLine(lines_.size(), std::string(key) + "=" + oneLine);
@@ -130,14 +169,22 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
     }
     if (std::optional<std::size_t> at = FindKey(*header, key)) {
         // The key and the spacing around its equals sign stay as the file had them.
-        std::string& text = lines_[*at].text;
-        std::size_t valueStart = text.find_first_not_of(" \t", text.find('=') + 1);
-        text = text.substr(0, std::min(valueStart, text.size())) + oneLine;
+        Line& line = lines_[*at];
+        const std::string_view text = TextOf(line);
+        const std::size_t valueStart = std::min(text.find_first_not_of(" \t", text.find('=') + 1), text.size());
+        const std::string changed = std::string(text.substr(0, valueStart)) + oneLine;
+        const uint8_t endLength = line.endLength;
+        const std::string end(EndOf(line));
+        line = NewLine(changed);
+        // The line keeps its own line end, or none as the file's last line.
+        text_.resize(text_.size() - lineEnd_.size());
+        text_.append(end);
+        line.endLength = endLength;
         return;
     }
     std::size_t lastKey = *header;
-    for (std::size_t i = *header + 1; i < lines_.size() && !lines_[i].section; ++i)
-        if (lines_[i].key)
+    for (std::size_t i = *header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
+        if (lines_[i].kind == Kind::Key)
             lastKey = i;
     InsertLine(lastKey + 1, std::string(key) + "=" + oneLine);
 }
@@ -145,8 +192,11 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
 std::string IniFile::Text() const
 {
     std::string text;
-    for (const Line& line : lines_)
-        text += line.text + line.end;
+    text.reserve(text_.size());
+    for (const Line& line : lines_) {
+        text += TextOf(line);
+        text += EndOf(line);
+    }
     return text;
 }
 

@@ -1,12 +1,14 @@
 #include "SettingsFile.h"
 
 #include <algorithm>
-#include <limits>
+#include <cerrno>
 #include <type_traits>
 
+#include "Cp1251.h"
 #include "FileIo.h"
 #include "IniFile.h"
 #include "RecordFields.h"
+#include "SettingsEncoding.h"
 
 namespace tavrin {
 namespace {
@@ -16,10 +18,47 @@ constexpr char kPortNameKey[] = "Port Name";
 constexpr char kDefaultPortName[] = "COM1";
 constexpr char kFieldsSection[] = "Fields";
 
+// A settings file holds 63 short lines; anything much larger is no settings
+// file, and reading it whole would cost memory without end.
+constexpr std::size_t kLargestFile = 1 << 20;
+
 std::string OneLine(std::string text)
 {
     std::ranges::replace(text, '\n', ' ');
+    std::ranges::replace(text, '\r', ' ');
     return text;
+}
+
+// settings.ini as read: its lines, and the encoding to write them back in.
+struct SettingsFileText {
+    IniFile ini = IniFile();
+    SettingsEncoding encoding = SettingsEncoding::Cp1251;
+};
+
+// Empty when the file does not exist; any other failure throws StorageError.
+std::optional<SettingsFileText> ReadSettingsText(const std::string& path)
+{
+    const std::optional<std::string> bytes = ReadSmallFileIfExists(path, kLargestFile);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<SettingsText> text = DecodeSettingsText(*bytes);
+    if (!text)
+        throw FileError(path, "text not valid in the encoding its byte-order mark names");
+    return SettingsFileText{IniFile(text->text), text->encoding};
+}
+
+// The key's value in Windows-1251: those of a Unicode file are converted, and
+// one with a character that Windows-1251 lacks throws StorageError naming the key.
+std::optional<std::string> ValueOf(
+    const std::string& path, const SettingsFileText& file, std::string_view section, const std::string& key)
+{
+    std::optional<std::string> text = file.ini.Value(section, key);
+    if (!text || file.encoding == SettingsEncoding::Cp1251)
+        return text;
+    std::optional<std::string> cp1251 = Utf8ToCp1251(*text);
+    if (!cp1251)
+        throw FileError(path, "\"" + key + "\" holds a character that Windows-1251 lacks");
+    return cp1251;
 }
 
 int32_t ReadInteger(const std::optional<std::string>& text, int32_t fallback)
@@ -44,6 +83,17 @@ FieldValue ParseValue(const std::optional<std::string>& text, const FieldValue& 
         fallback);
 }
 
+// Clears the record, then stores every key's value or its default.
+void StoreValues(const std::string& path, const SettingsFileText& file, std::string& portName, DeviceConfig& config)
+{
+    ClearConfig(config);
+    portName = ValueOf(path, file, kProgramSection, kPortNameKey).value_or(kDefaultPortName);
+    // A start without the file yields the factory defaults.
+    static const DeviceConfig defaults = DefaultConfig();
+    for (const RecordField& field : RecordFields())
+        field.Set(config, ParseValue(ValueOf(path, file, kFieldsSection, field.Key()), field.Get(defaults)));
+}
+
 }  // namespace
 
 std::string SettingsValue(const FieldValue& field)
@@ -61,31 +111,41 @@ std::string SettingsValue(const FieldValue& field)
         field);
 }
 
+bool ReadSettingsFile(const std::string& path, std::string& portName, DeviceConfig& config)
+{
+    const std::optional<SettingsFileText> file = ReadSettingsText(path);
+    if (!file)
+        throw FileError(path, ENOENT);
+    StoreValues(path, *file, portName, config);
+    return file->ini.HasSection(kFieldsSection);
+}
+
 void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config)
 {
-    ClearConfig(config);
-    std::optional<std::string> text;
     try {
-        text = ReadFileIfExists(path, std::numeric_limits<std::size_t>::max());
+        ReadSettingsFile(path, portName, config);
     } catch (const StorageError&) {
-        // An unreadable file reads like a missing one: every key takes its default.
+        // A missing or unreadable file: every key takes its default.
+        StoreValues(path, {}, portName, config);
     }
-    IniFile ini(text.value_or(""));
-    portName = ini.Value(kProgramSection, kPortNameKey).value_or(kDefaultPortName);
-    // A start without the file yields the factory defaults.
-    static const DeviceConfig defaults = DefaultConfig();
-    for (const RecordField& field : RecordFields())
-        field.Set(config, ParseValue(ini.Value(kFieldsSection, field.Key()), field.Get(defaults)));
 }
 
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
-    IniFile ini(ReadFileIfExists(path, std::numeric_limits<std::size_t>::max()).value_or(""));
-    ini.SetValue(kProgramSection, kPortNameKey, portName);
+    SettingsFileText file = ReadSettingsText(path).value_or(SettingsFileText{});
+    {
+        std::string port;
+        DeviceConfig values;
+        StoreValues(path, file, port, values);
+    }
+    const auto inFile = [&file](const std::string& cp1251) {
+        return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8Exactly(cp1251);
+    };
+    file.ini.SetValue(kProgramSection, kPortNameKey, inFile(OneLine(portName)));
     for (const RecordField& field : RecordFields())
-        ini.SetValue(kFieldsSection, field.Key(), SettingsValue(field.Get(config)));
-    ReplaceFile(path, ini.Text());
+        file.ini.SetValue(kFieldsSection, field.Key(), inFile(SettingsValue(field.Get(config))));
+    ReplaceFile(path, EncodeSettingsText({file.encoding, file.ini.Text()}));
 }
 
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config)

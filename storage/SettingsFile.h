@@ -10,13 +10,27 @@
 
 namespace tavrin {
 
+// The file is read in the encoding it was written in: Windows-1251; UTF-8 or
+// UTF-16 when it starts with their byte-order mark; UTF-8 when it is valid
+// UTF-8 and holds a character beyond ASCII. Its texts are taken into
+// Windows-1251. A line ends at CR LF, LF or CR.
+
 // Clears the record, then reads every key, taking the key's default wherever
-// the file, its section, the key or a well-formed value is missing. Never fails.
+// its section, the key or a well-formed value is missing. Throws StorageError
+// naming the path when the file cannot be read: missing, not a regular file,
+// over 1 MiB ("file too large"), broken in its encoding, or holding a value
+// with a character that Windows-1251 lacks (the error names the key). Returns
+// whether the file has the "Fields" section.
+bool ReadSettingsFile(const std::string& path, std::string& portName, DeviceConfig& config);
+
+// ReadSettingsFile that never fails: a file that cannot be read gives every
+// key its default.
 void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config);
 
-// Writes all 63 keys, keeping everything else the file holds, through a
-// temporary file and one rename. Throws StorageError naming the path; the old
-// file is then whole.
+// Writes all 63 keys, keeping everything else the file holds, in the file's
+// own encoding (Windows-1251 for a new file), through a temporary file and one
+// rename. Throws StorageError naming the path; the old file is then whole. A
+// file that exists but cannot be read as ReadSettingsFile reads it is not replaced.
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config);
 
 struct SettingsEntry {
@@ -24,8 +38,8 @@ struct SettingsEntry {
     std::string value;  // as written to the file (Windows-1251 bytes)
 };
 
-// A field's value as the file holds it: texts byte for byte but for a line feed,
-// which would end the line early and is written as a space; integers in decimal;
+// A field's value as the file holds it: texts byte for byte but for a line feed
+// or carriage return, which would end the line early and is written as a space; integers in decimal;
 // booleans as "1" and "0".
 std::string SettingsValue(const FieldValue& value);
 

@@ -14,6 +14,7 @@
 #include "SettingsFile.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "TestRecords.h"
 
 namespace tavrin::test {
 namespace {
@@ -35,12 +36,12 @@ TEST_F(CliFilesTest, ShowPrintsTheSettingsLinesOfADefaultImage)
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 62u);
-    const std::vector<std::string> head = {"N_1=800", "use_N1=0", "N_2=800", "use_N2=0", "N_3=800", "use_N3=1",
-        "call_long=60", "start_delay=0", "allowed numbers=0", "start init=1", "channel_1 level=0",
+    ASSERT_EQ(lines.size(), 63u);
+    const std::vector<std::string> head = {"[Fields]", "N_1=800", "use_N1=0", "N_2=800", "use_N2=0", "N_3=800",
+        "use_N3=1", "call_long=60", "start_delay=0", "allowed numbers=0", "start init=1", "channel_1 level=0",
         "channel_1 ch_time=10"};
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
-    EXPECT_EQ(lines[16], "channel_1 message=input: 1");
+    EXPECT_EQ(lines[17], "channel_1 message=input: 1");
     EXPECT_EQ(lines.back(), "channel_4 long_n2=0");
 }
 
@@ -159,6 +160,23 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
     EXPECT_NE(ReadBytes(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
 }
 
+// What show prints is a settings file (UTF-8) that encodes to the same image.
+TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
+{
+    DeviceConfig config = UnlikeDefaults();
+    config.channel(3).message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0";  // "Тревога" in Windows-1251
+    config.N_2 = "+79161234567";
+    SaveConfigFile(Path("in.bin"), config);
+
+    const CliResult shown = RunCli({"show", Path("in.bin")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    std::ofstream(Path("shown.ini"), std::ios::binary) << shown.out;
+    const CliResult encoded = RunCli({"encode", Path("shown.ini"), Path("out.bin")});
+
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin")));
+}
+
 // A file that cannot be read ends the command with exit status 1 and a message
 // that names the file.
 struct FileFailureCase {
@@ -184,6 +202,11 @@ const FileFailureCase kFileFailureCases[] = {
     {"DecodeIntoMissingFolder", {"decode", "good.bin", "@"}, "no-such-folder/out.ini"},
     // A settings file must be a file: neither a folder nor a pipe, which must not hold the command up.
     {"ShowFolderIni", {"show", "@"}, "folder.ini", "not a regular file"},
+    // A settings file named on the command line is read whole, or refused.
+    {"EncodeIniWithoutFields", {"encode", "@", "out.bin"}, "no-fields.ini", "no [Fields] section"},
+    {"ShowIniOverOneMebibyte", {"show", "@"}, "huge.ini", "file too large"},
+    {"ProgramIniWithAnEmoji", {"program", "--port", "/dev/null", "@"}, "emoji.ini",
+        "\"channel_1 message\" holds a character that Windows-1251 lacks"},
     {"ShowPipeIni", {"show", "@"}, "pipe.ini", "not a regular file"},
     {"ShowPipeBin", {"show", "@"}, "pipe.bin", "not a regular file"},
     // Every writer takes the same targets: a regular file, or a name that is free.
@@ -198,6 +221,9 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
 {
     std::ofstream(Path("short.bin"), std::ios::binary) << std::string(127, '\0');
     std::ofstream(Path("good.ini")) << "[Fields]\n";
+    std::ofstream(Path("no-fields.ini")) << "N_1=5\n[Programm Settings]\nPort Name=COM2\n";
+    std::ofstream(Path("huge.ini")) << "[Fields]\n" << std::string(1 << 20, '\n');
+    std::ofstream(Path("emoji.ini")) << "[Fields]\nchannel_1 message=Тревога 🔔\n";
     SaveConfigFile(Path("good.bin"), DefaultConfig());
     fs::create_directory(Path("folder.ini"));
     ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
