@@ -221,23 +221,38 @@ TEST_F(PosixSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
     EXPECT_FALSE(fs::exists(LockFile()));
 }
 
-TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
+// A child process that takes the terminal with take and then holds it until
+// killed; its PID once it holds it, or -1 when take failed.
+pid_t StartHolder(const std::function<bool()>& take)
 {
-    int opened[2];
-    ASSERT_EQ(pipe(opened), 0);
-    pid_t holder = fork();
+    int taken[2];
+    if (pipe(taken) != 0)
+        return -1;
+    const pid_t holder = fork();
     if (holder == 0) {
-        PosixSerialPort port(PortsDir(), LockDir());
-        char result = port.Open(Terminal(), kDeviceBaud) ? '1' : '0';
-        (void)!write(opened[1], &result, 1);
+        const char result = take() ? '1' : '0';
+        (void)!write(taken[1], &result, 1);
         pause();
         _exit(0);
     }
-    close(opened[1]);
+    close(taken[1]);
     char result = 0;
-    ASSERT_EQ(read(opened[0], &result, 1), 1);
-    close(opened[0]);
-    ASSERT_EQ(result, '1');
+    const bool held = read(taken[0], &result, 1) == 1 && result == '1';
+    close(taken[0]);
+    if (!held) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+    return held ? holder : -1;
+}
+
+TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
+{
+    const pid_t holder = StartHolder([this] {
+        static PosixSerialPort port(PortsDir(), LockDir());
+        return port.Open(Terminal(), kDeviceBaud);
+    });
+    ASSERT_GT(holder, 0);
     EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
     port_.Close();
 
@@ -464,21 +479,11 @@ TEST_F(PosixSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
 // Another program holds the terminal with TIOCEXCL alone, no lock of ours.
 TEST_F(PosixSerialPortTest, AnotherProgramsExclusiveHoldKeepsEvenRootOut)
 {
-    int held[2];
-    ASSERT_EQ(pipe(held), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
+    const pid_t holder = StartHolder([this] {
         const int fd = open(Terminal().c_str(), O_RDWR | O_NOCTTY);
-        const char result = fd >= 0 && ioctl(fd, TIOCEXCL) == 0 ? '1' : '0';
-        (void)!write(held[1], &result, 1);
-        pause();
-        _exit(0);
-    }
-    close(held[1]);
-    char result = 0;
-    ASSERT_EQ(read(held[0], &result, 1), 1);
-    close(held[0]);
-    ASSERT_EQ(result, '1');
+        return fd >= 0 && ioctl(fd, TIOCEXCL) == 0;
+    });
+    ASSERT_GT(holder, 0);
 
     EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
     port_.Close();
