@@ -65,15 +65,19 @@ bool OpenElsewhere(int fd)
         return true;
     const std::string self = std::to_string(getpid());
     std::error_code error;
-    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string pid = process.path().filename().string();
-        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        for (const auto& open : std::filesystem::directory_iterator(process.path() / "fd", error)) {
-            struct stat node { };
-            if (stat(open.path().c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_rdev == terminal.st_rdev)
-                return true;
+    try {
+        for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string pid = process.path().filename().string();
+            if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            for (const auto& open : std::filesystem::directory_iterator(process.path() / "fd", error)) {
+                struct stat node { };
+                if (stat(open.path().c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_rdev == terminal.st_rdev)
+                    return true;
+            }
         }
+    } catch (const std::filesystem::filesystem_error&) {
+        return true;  // a look that failed half-way proves nothing: the flag stands
     }
     return false;
 }
