@@ -95,7 +95,7 @@ private:
     void Step();
     void Program();
     void PrintLine(std::ostream& out, const std::string& text);
-    bool Ending() const { return StopRequested() || StandardOutputGone(); }
+    bool Ending() const { return StopRequested() || StandardOutputGone() || !std::cout; }
 
     SerialPort& port_;
     const std::string& portName_;

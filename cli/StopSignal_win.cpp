@@ -40,6 +40,12 @@ void InstallStopHandlers()
 
 bool StopRequested() { return stopRequested; }
 
+// The status Windows gives a console program that Ctrl-C ended.
+int StoppedExitStatus() { return static_cast<int>(0xC000013AL); }
+
+// A reader that has gone shows only as a write that fails, which the caller sees.
+bool StandardOutputGone() { return false; }
+
 bool SleepUnlessStopped(int ms)
 {
     WaitForSingleObject(StopEvent(), static_cast<DWORD>(ms));

@@ -154,7 +154,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
     }
     // Only a file on disk: a device or a pipe under the name could hold the program up.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw FileError(path, "invalid file name");
+        throw FileError(path, "not a regular file");
     std::string bytes;
     char buffer[65536];
     while (bytes.size() < maxBytes) {

@@ -328,6 +328,8 @@ class CliInterruptTest : public CliDeviceTest, public ::testing::WithParamInterf
 
 TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
 {
+    if (!kCliLauncher.empty())
+        GTEST_SKIP() << "Windows has no signals to send from outside Wine";
     const InterruptCase& row = GetParam();
     device_->SetFaults(With([](sim::Faults& f) { f.silent = true; }));
     const fs::path file = dir_ / "file.bin";

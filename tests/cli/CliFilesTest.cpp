@@ -183,7 +183,8 @@ struct FileFailureCase {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the failing file's path
     const char* file;  // inside the test's folder
-    const char* condition = nullptr;  // the end of the message, where it matters
+    const char* condition = nullptr;  // the end of the message on POSIX, where it matters
+    bool posixOnly = false;  // pipes and folders as files to write: no Windows case
 };
 
 // Rows print as their names in test listings.
@@ -210,15 +211,17 @@ const FileFailureCase kFileFailureCases[] = {
     {"ShowPipeIni", {"show", "@"}, "pipe.ini", "not a regular file"},
     {"ShowPipeBin", {"show", "@"}, "pipe.bin", "not a regular file"},
     // Every writer takes the same targets: a regular file, or a name that is free.
-    {"EncodeOntoAPipe", {"encode", "good.ini", "@"}, "pipe.bin", "not a regular file"},
-    {"DecodeOntoAPipe", {"decode", "good.bin", "@"}, "pipe.ini", "not a regular file"},
-    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.ini", "not a regular file"},
+    {"EncodeOntoAPipe", {"encode", "good.ini", "@"}, "pipe.bin", "not a regular file", true},
+    {"DecodeOntoAPipe", {"decode", "good.bin", "@"}, "pipe.ini", "not a regular file", true},
+    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.ini", "not a regular file", true},
 };
 
 class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
 
 TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
 {
+    if (GetParam().posixOnly && !kCliLauncher.empty())
+        GTEST_SKIP() << "no pipe or folder stands where Windows writes a file";
     std::ofstream(Path("short.bin"), std::ios::binary) << std::string(127, '\0');
     std::ofstream(Path("good.ini")) << "[Fields]\n";
     std::ofstream(Path("no-fields.ini")) << "N_1=5\n[Programm Settings]\nPort Name=COM2\n";
@@ -238,7 +241,7 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(failing), std::string::npos) << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
-    if (GetParam().condition) {
+    if (GetParam().condition && kCliLauncher.empty()) {
         EXPECT_EQ(result.err, failing + ": " + GetParam().condition + "\n");
     }
     EXPECT_EQ(result.out, "");

@@ -241,6 +241,8 @@ TEST_F(CliStationTest, ADeviceThatAlreadyHoldsTheImageIsReportedOnceAndLeftAlone
 // as on Ctrl-C instead of dying of SIGPIPE with the port held.
 TEST_F(CliStationTest, WhenItsOutputIsGoneTheStationEndsWithThePortReleased)
 {
+    if (!kCliLauncher.empty())
+        GTEST_SKIP() << "Wine's console keeps writing into a pipe whose reader has gone";
     auto station = StartStation();
     const pid_t pid = station->Pid();
     station->CloseOutput();
@@ -258,6 +260,8 @@ class CliStationStopTest : public CliStationTest, public ::testing::WithParamInt
 
 TEST_P(CliStationStopTest, TheSignalWhileWaitingForADeviceEndsItAtOnce)
 {
+    if (!kCliLauncher.empty() && GetParam() != SIGINT)
+        GTEST_SKIP() << "under Wine only Ctrl-C can be raised from outside";
     auto station = StartStation();
     std::this_thread::sleep_for(1500ms);
     const pid_t pid = station->Pid();
