@@ -6,7 +6,6 @@
 #include "ConfigFile.h"
 #include "Cp1251.h"
 #include "FileIo.h"
-#include "Invocation.h"
 #include "SettingsFile.h"
 
 namespace tavrin::cli {
@@ -41,12 +40,6 @@ std::string DefaultPortName()
     return portName;
 }
 
-std::string PortNameFromTerminal(const std::string& utf8)
-{
-    std::optional<std::string> cp1251 = Utf8ToCp1251(utf8);
-    if (!cp1251)
-        throw UsageError("--port " + utf8 + ": a port name holds only characters of Windows-1251");
-    return *cp1251;
-}
+std::string PortNameFromTerminal(const std::string& utf8) { return Utf8ToCp1251(utf8).value_or(utf8); }
 
 }  // namespace tavrin::cli

@@ -24,8 +24,7 @@ DeviceConfig LoadRecord(const std::string& path);
 std::string DefaultPortName();
 
 // A --port name typed in the terminal's UTF-8, in Windows-1251 like every port
-// name of the program (the port opens it in the file system's encoding again).
-// Throws UsageError for a name that Windows-1251 cannot hold.
+// name of the program; a name that Windows-1251 cannot hold stays as typed.
 std::string PortNameFromTerminal(const std::string& utf8);
 
 }  // namespace tavrin::cli

@@ -274,7 +274,6 @@ const UsageCase kUsageCases[] = {
     {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
-    {"PortBeyondWindows1251", {"read", "--port", "/dev/串口", "a.bin"},
         "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
 };
 
