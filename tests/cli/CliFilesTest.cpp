@@ -274,7 +274,6 @@ const UsageCase kUsageCases[] = {
     {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
-        "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
 };
 
 class CliUsageTest : public ::testing::TestWithParam<UsageCase> { };
