@@ -65,7 +65,7 @@ StorageError Win32Error(const std::string& path, DWORD error)
 {
     // Creating a file whose name is a folder is refused as access denied.
     if (error == ERROR_ACCESS_DENIED && IsDirectory(path))
-        return FileError(path, "invalid file name");
+        return FileError(path, "not a regular file");
     for (const Condition& c : kConditions)
         if (c.error == error)
             return FileError(path, c.text);

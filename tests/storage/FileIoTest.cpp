@@ -56,7 +56,7 @@ TEST(FileIoTest, AReplaceThatFailsAtTheLastStepLeavesTheOldEntryAndNoTemporaryFi
     fs::create_directory(taken);
     WriteBytes(taken / "inside", "kept");
 
-    EXPECT_EQ(ErrorOf([&] { ReplaceFile(taken.string(), "new"); }), taken.string() + ": invalid file name");
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(taken.string(), "new"); }), taken.string() + ": not a regular file");
 
     EXPECT_EQ(ReadBytes(taken / "inside"), "kept");
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"taken.bin"});
@@ -88,7 +88,7 @@ const ErrorCase kErrorCases[] = {
     {"OpenMissingFile", [](const TempDir& f) { return (f / "missing.bin").string(); }, kOpen, "file not found"},
     {"OpenInMissingFolder", [](const TempDir& f) { return (f / "nowhere" / "a.bin").string(); }, kOpen,
         "path not found"},
-    {"OpenFolder", [](const TempDir& f) { return f.Path().string(); }, kOpen, "invalid file name"},
+    {"OpenFolder", [](const TempDir& f) { return f.Path().string(); }, kOpen, "not a regular file"},
     {"OpenShortFile",
         [](const TempDir& f) {
             WriteBytes(f / "short.bin", std::string(127, 'x'));
@@ -102,7 +102,7 @@ const ErrorCase kErrorCases[] = {
             fs::create_directory(f / "sub");
             return (f / "sub").string();
         },
-        kSave, "invalid file name"},
+        kSave, "not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conditions, FileErrorTest, ::testing::ValuesIn(kErrorCases),
