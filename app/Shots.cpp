@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     device.Start();
 
     tavrin::TForm1 form1(
-        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}});
+        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}, {}});
     form1.Start();
     form1.activateWindow();
     Settle();

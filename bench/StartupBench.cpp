@@ -33,7 +33,7 @@ int ShowWindow(int argc, char* argv[], int reportFd)
     QApplication::setWindowIcon(tavrin::ApplicationIcon());
     QTemporaryDir work;
     tavrin::TForm1 form1(
-        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}});
+        {work.filePath("settings.ini").toStdString(), work.filePath("ports").toStdString(), [](int) {}, {}});
     form1.Start();
     while (!form1.windowHandle() || !form1.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

@@ -2,7 +2,6 @@
 // Tavrin looks for its ports. Ends on Ctrl-C, SIGTERM or the close of its
 // terminal window (SIGHUP), removing the link.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +13,7 @@
 
 #include "AppPaths.h"
 #include "SimulatedDevice.h"
+#include "StopSignal.h"
 
 namespace {
 
@@ -148,19 +148,15 @@ int main(int argc, char** argv)
         return 2;
     }
     options.log = [](const std::string& line) { std::cout << line << std::endl; };
-    // A log read through a pipe that has closed ("vorsa-sim | head") is no reason to stop serving.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    // The signals are taken by sigtimedwait below, on this thread; the serving thread inherits the mask.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    sigaddset(&endSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // The same stop requests as tavrin-cli; a log read through a pipe that has
+    // closed ("vorsa-sim | head") is no reason to stop serving.
+    tavrin::cli::InstallStopHandlers();
 
     tavrin::sim::SimulatedDevice device(options);
     try {
+        // The serving thread starts with the stop signals held, so that they
+        // always reach this thread and never cut a wait of the device short.
+        const tavrin::cli::SignalsHeld held;
         device.Start();
     } catch (const std::exception& error) {
         std::cerr << "vorsa-sim: " << error.what() << '\n';
@@ -171,11 +167,7 @@ int main(int argc, char** argv)
               << "image " << (options.imageFile.empty() ? "(memory only)" : options.imageFile) << '\n'
               << (options.paced ? "paced at 19200 baud" : "unpaced") << std::endl;
 
-    const timespec poll{0, 100'000'000};
-    while (device.Serving()) {
-        const int signal = sigtimedwait(&endSignals, nullptr, &poll);
-        if (signal > 0)
-            break;
+    while (device.Serving() && tavrin::cli::SleepUnlessStopped(100)) {
     }
     device.Stop();
     std::cout << "stopped" << std::endl;
