@@ -167,8 +167,7 @@ int main(int argc, char** argv)
               << "image " << (options.imageFile.empty() ? "(memory only)" : options.imageFile) << '\n'
               << (options.paced ? "paced at 19200 baud" : "unpaced") << std::endl;
 
-    while (device.Serving() && tavrin::cli::SleepUnlessStopped(100)) {
-    }
+    while (device.Serving() && tavrin::cli::SleepUnlessStopped(100)) { }
     device.Stop();
     std::cout << "stopped" << std::endl;
     return 0;
