@@ -149,13 +149,7 @@ void TForm1::Start()
     Form2 = new TForm2(this);
     Form5 = new TForm5(
         *PortHandle, [this](const std::string& name) { ChoosePort(name); },
-        [this] {
-            std::vector<std::string> names;
-            for (const SerialDevice& device : DevicesFound())
-                names.push_back(device.name);
-            return names;
-        },
-        this);
+        [this] { return PortNames(DevicesFound()); }, this);
 }
 
 void TForm1::BuildToolBar(QWidget* client)

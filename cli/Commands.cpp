@@ -115,11 +115,8 @@ int Compare(const Invocation& invocation)
 
 int Find(const Invocation& invocation)
 {
-    std::vector<std::string> morePorts;
-    for (const SerialDevice& device : DevicesFound())
-        morePorts.push_back(device.name);
     ConsoleSearchLog log;
-    const std::string found = FindDevice(*CommandPort(invocation).Interruptible(), log, morePorts);
+    const std::string found = FindDevice(*CommandPort(invocation).Interruptible(), log, PortNames(DevicesFound()));
     if (StopRequested())
         return Interrupted();
     if (found.empty())

@@ -47,6 +47,14 @@ std::string PortNameOf(const fs::path& path) { return Utf8ToCp1251(path.string()
 
 }  // namespace
 
+std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices)
+{
+    std::vector<std::string> names;
+    for (const SerialDevice& device : devices)
+        names.push_back(device.name);
+    return names;
+}
+
 std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
 {
     std::vector<SerialDevice> devices;

@@ -24,6 +24,9 @@ struct DeviceRoots {
 // each group in name order, numbered nodes by number.
 std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots);
 
+// The devices' port names, in order: what the device search probes after COM1..COM4.
+std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices);
+
 // This machine's roots, with portsDir as given. Windows lists no devices.
 DeviceRoots SystemDeviceRoots(const std::string& portsDir);
 
