@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include "OpenFailureText.h"
+
 namespace tavrin {
 
 namespace {
@@ -41,6 +43,13 @@ void MessageBoxReport::Report(ReportKind kind, const std::string& text)
     // Wide enough for a detail line with a page's longest label.
     if (auto* details = box->findChild<QTextEdit*>())
         details->setMinimumWidth(460);
+    box->exec();
+}
+
+void MessageBoxReport::ReportOpenFailure(const std::string& text, const OpenFailure& why)
+{
+    std::unique_ptr<QMessageBox> box = MakeReportBox(ReportKind::Error, QString::fromStdString(text), owner_);
+    box->setInformativeText(OpenFailureInRussian(why));
     box->exec();
 }
 

@@ -27,6 +27,9 @@ public:
     // Returns when the user has dismissed the box.
     void Report(ReportKind kind, const std::string& text) override;
 
+    // The error box with the reason as its second paragraph (the informative text).
+    void ReportOpenFailure(const std::string& text, const OpenFailure& why) override;
+
 private:
     QWidget* owner_;
     std::function<QString()> details_;

@@ -16,6 +16,45 @@ void ConsoleReport::Report(ReportKind kind, const std::string& text)
     out << text << std::endl;
 }
 
+void ConsoleReport::ReportOpenFailure(const std::string& text, const OpenFailure& why)
+{
+    Report(ReportKind::Error, text);
+    if (!StopRequested() && why.reason != OpenFailureReason::None)
+        std::cerr << OpenFailureText(why) << std::endl;
+}
+
+namespace {
+
+struct ReasonText {
+    OpenFailureReason reason;
+    const char* text;
+};
+
+constexpr ReasonText kReasons[] = {
+    {OpenFailureReason::NotFound, "no such port"},
+    {OpenFailureReason::PermissionDenied,
+        "permission denied: the user must be in the group dialout (sudo usermod -aG dialout $USER), then log in again"},
+    {OpenFailureReason::HeldByAnotherProgram, "held by another program"},
+    {OpenFailureReason::NotASerialDevice, "not a serial device"},
+    {OpenFailureReason::SettingsRefused, "line settings refused"},
+    {OpenFailureReason::SystemError, "refused by the system"},
+};
+
+}  // namespace
+
+std::string OpenFailureText(const OpenFailure& why)
+{
+    std::string text;
+    for (const ReasonText& entry : kReasons)
+        if (entry.reason == why.reason)
+            text = entry.text;
+    if (why.holderPid != 0)
+        text += ": " + (why.holderName.empty() ? "" : why.holderName + ", ") + "PID " + std::to_string(why.holderPid);
+    if (!why.systemText.empty())
+        text += " (" + why.systemText + ")";
+    return text;
+}
+
 void ConsoleSearchLog::AppendLog(const std::string& text)
 {
     if (StopRequested())

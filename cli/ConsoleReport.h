@@ -13,7 +13,13 @@ namespace tavrin::cli {
 class ConsoleReport : public DeviceReport {
 public:
     void Report(ReportKind kind, const std::string& text) override;
+    // The error's line, then the reason on a line of its own.
+    void ReportOpenFailure(const std::string& text, const OpenFailure& why) override;
 };
+
+// Why a port would not open, in a line of English: "held by another program:
+// minicom, PID 1234", with the system's text in brackets where it gave one.
+std::string OpenFailureText(const OpenFailure& why);
 
 // The search log on standard output as it grows, its "\r\n" as newlines.
 class ConsoleSearchLog : public SearchHost {

@@ -65,11 +65,16 @@ constexpr OutcomeMessage kMessages[] = {
     {Outcome::Programmed, ReportKind::Success, "Данные успешно записаны!"},
 };
 
-void Tell(DeviceReport& report, Outcome outcome, const std::string& suffix = {})
+const OutcomeMessage& MessageOf(Outcome outcome)
 {
-    const OutcomeMessage& message = *std::find_if(std::begin(kMessages), std::end(kMessages),
+    return *std::find_if(std::begin(kMessages), std::end(kMessages),
         [outcome](const OutcomeMessage& entry) { return entry.outcome == outcome; });
-    report.Report(message.kind, message.text + suffix);
+}
+
+void Tell(DeviceReport& report, Outcome outcome)
+{
+    const OutcomeMessage& message = MessageOf(outcome);
+    report.Report(message.kind, message.text);
 }
 
 // Closes the port when the exchange ends, whichever way it ends.
@@ -113,10 +118,13 @@ std::optional<Outcome> StartExchange(
     return ReadAnswer(port, ack);
 }
 
-void TellStartFailure(DeviceReport& report, Outcome failure, const std::string& portName)
+void TellStartFailure(DeviceReport& report, Outcome failure, const SerialPort& port, const std::string& portName)
 {
     // The port name is Windows-1251 like every text of the program.
-    Tell(report, failure, failure == Outcome::PortNotOpened ? Cp1251ToUtf8(portName) : std::string());
+    if (failure == Outcome::PortNotOpened)
+        report.ReportOpenFailure(MessageOf(failure).text + Cp1251ToUtf8(portName), port.LastOpenFailure());
+    else
+        Tell(report, failure);
 }
 
 // Sends the image in four blocks, each with its own CRC, sending a rejected
@@ -167,7 +175,7 @@ bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& imag
 {
     ExchangeScope scope(port);
     if (std::optional<Outcome> failure = StartExchange(port, portName, kReadCommand, kReadAck)) {
-        TellStartFailure(report, *failure, portName);
+        TellStartFailure(report, *failure, port, portName);
         return false;
     }
     if (port.Read(image.data(), image.size()) != image.size()) {
@@ -193,7 +201,7 @@ bool ProgramDevice(SerialPort& port, const std::string& portName, const ConfigIm
 {
     ExchangeScope scope(port);
     if (std::optional<Outcome> failure = StartExchange(port, portName, kProgramCommand, kProgramAck)) {
-        TellStartFailure(report, *failure, portName);
+        TellStartFailure(report, *failure, port, portName);
         return false;
     }
     if (!TransferBlocks(port, image)) {

@@ -22,6 +22,14 @@ class DeviceReport {
 public:
     virtual ~DeviceReport() = default;
     virtual void Report(ReportKind kind, const std::string& text) = 0;
+
+    // The port would not open: text is the error ("Не удается открыть порт:
+    // COM1"), why what the port found. A report of texts alone shows the error.
+    virtual void ReportOpenFailure(const std::string& text, const OpenFailure& why)
+    {
+        (void)why;
+        Report(ReportKind::Error, text);
+    }
 };
 
 // Opens portName, reads the 128-byte image into image and tests its CRC.

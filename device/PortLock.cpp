@@ -66,6 +66,7 @@ std::string PortLock::LockFilePath(const std::string& devicePath) const
 bool PortLock::Acquire(const std::string& devicePath)
 {
     Release();
+    holder_ = 0;
     const std::string lockFile = LockFilePath(devicePath);
     // One stale lock is removed and the creation tried again; a second stale
     // one in a row means another program is racing us for the port. A stale
@@ -79,6 +80,7 @@ bool PortLock::Acquire(const std::string& devicePath)
         case Outcome::Unavailable:
             return true;
         case Outcome::Held:
+            holder_ = ReadPid(lockFile).value_or(0);
             return false;
         case Outcome::Stale:
             if (unlink(lockFile.c_str()) != 0 && errno != ENOENT)

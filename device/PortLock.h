@@ -22,6 +22,10 @@ public:
     // other locks must exclude on their own.
     bool Acquire(const std::string& devicePath);
 
+    // The PID in the lock file that made the last Acquire give false; 0 when
+    // it named none (another program was making it) or Acquire gave true.
+    long Holder() const { return holder_; }
+
     // Removes the lock file if Acquire made it; otherwise does nothing.
     void Release();
 
@@ -33,6 +37,7 @@ private:
 
     std::string lockDir_;
     std::string ownFile_;  // empty while no lock file of ours exists
+    long holder_ = 0;
 };
 
 }  // namespace tavrin

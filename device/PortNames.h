@@ -20,4 +20,9 @@ std::optional<int> ComPortNumber(const std::string& name);
 // plays no part.
 std::string ResolvePortName(const std::string& name, const std::string& portsDir);
 
+// What the port's open is given for a port name as the program holds it
+// (Windows-1251): ResolvePortName of it, in the file system's encoding (POSIX:
+// UTF-8, through the UTF-8 portsDir; Windows: the name's own bytes).
+std::string PortPath(const std::string& name, const std::string& portsDir);
+
 }  // namespace tavrin

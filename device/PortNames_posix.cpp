@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "Cp1251.h"
+
 namespace tavrin {
 
 std::string ResolvePortName(const std::string& name, const std::string& portsDir)
@@ -19,6 +21,13 @@ std::string ResolvePortName(const std::string& name, const std::string& portsDir
             return alias.string();
     }
     return "/dev/ttyS" + std::to_string(*number - 1);
+}
+
+// Port names are Windows-1251 like every text of the program; the file system
+// names its nodes in UTF-8.
+std::string PortPath(const std::string& name, const std::string& portsDir)
+{
+    return ResolvePortName(Cp1251ToUtf8(name), portsDir);
 }
 
 }  // namespace tavrin

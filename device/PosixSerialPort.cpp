@@ -1,6 +1,7 @@
 #include "PosixSerialPort.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -10,11 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 
-#include "Cp1251.h"
+#include "PortHolders.h"
 #include "PortNames.h"
 
 namespace tavrin {
@@ -55,31 +57,74 @@ std::optional<speed_t> SpeedFor(int baud)
     return found->speed;
 }
 
-// Whether a process other than this one has the terminal of fd open. Only
-// root gets here (for others the kernel refuses to open a terminal that is
-// held exclusively), and root may look into every process.
-bool OpenElsewhere(int fd)
+OpenFailure Because(OpenFailureReason reason, int error = 0)
 {
-    struct stat terminal { };
-    if (fstat(fd, &terminal) != 0)
-        return true;
-    const std::string self = std::to_string(getpid());
-    std::error_code error;
-    try {
-        for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
-            const std::string pid = process.path().filename().string();
-            if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            for (const auto& open : std::filesystem::directory_iterator(process.path() / "fd", error)) {
-                struct stat node { };
-                if (stat(open.path().c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_rdev == terminal.st_rdev)
-                    return true;
-            }
-        }
-    } catch (const std::filesystem::filesystem_error&) {
-        return true;  // a look that failed half-way proves nothing: the flag stands
+    return {reason, 0, "", error != 0 ? std::strerror(error) : ""};
+}
+
+OpenFailure HeldBy(std::optional<PortHolder> holder, int error = 0)
+{
+    OpenFailure why = Because(OpenFailureReason::HeldByAnotherProgram, error);
+    if (holder) {
+        why.holderPid = holder->pid;
+        why.holderName = holder->program;
     }
-    return false;
+    return why;
+}
+
+struct OpenError {
+    int error;
+    OpenFailureReason reason;
+};
+
+// What the errors of open(2) say of a port; any other is a SystemError.
+constexpr OpenError kOpenErrors[] = {
+    {ENOENT, OpenFailureReason::NotFound},
+    {ENOTDIR, OpenFailureReason::NotFound},
+    {ENXIO, OpenFailureReason::NotFound},  // a node with no device behind it
+    {ENODEV, OpenFailureReason::NotFound},
+    {ELOOP, OpenFailureReason::NotFound},
+    {EACCES, OpenFailureReason::PermissionDenied},
+    {EPERM, OpenFailureReason::PermissionDenied},
+    {EROFS, OpenFailureReason::PermissionDenied},
+    {EBUSY, OpenFailureReason::HeldByAnotherProgram},  // TIOCEXCL
+    {EISDIR, OpenFailureReason::NotASerialDevice},
+};
+
+OpenFailureReason ReasonForOpenError(int error)
+{
+    auto found = std::find_if(std::begin(kOpenErrors), std::end(kOpenErrors),
+        [error](const OpenError& entry) { return entry.error == error; });
+    return found == std::end(kOpenErrors) ? OpenFailureReason::SystemError : found->reason;
+}
+
+// The process found holding the node at path, if any.
+std::optional<PortHolder> HolderOfNode(const std::string& path)
+{
+    struct stat node { };
+    if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
+        return std::nullopt;
+    return FindPortHolder(node.st_rdev);
+}
+
+// The driver's serial settings; nothing for a terminal that has none (a
+// pseudo-terminal answers ENOTTY).
+std::optional<serial_struct> SerialSettings(int fd)
+{
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return std::nullopt;
+    return serial;
+}
+
+// Sets or clears ASYNC_LOW_LATENCY; true when the driver took it.
+bool SetLowLatency(int fd, bool on)
+{
+    std::optional<serial_struct> serial = SerialSettings(fd);
+    if (!serial)
+        return false;
+    serial->flags = on ? (serial->flags | ASYNC_LOW_LATENCY) : (serial->flags & ~ASYNC_LOW_LATENCY);
+    return ioctl(fd, TIOCSSERIAL, &*serial) == 0;
 }
 
 // The node as the lock file names it: the device itself, not a link to it.
@@ -102,9 +147,8 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 bool PosixSerialPort::Open(const std::string& name, int baud)
 {
     Close();
-    // Port names are Windows-1251 like every text of the program; the file
-    // system names its nodes in UTF-8.
-    const std::string path = ResolvePortName(Cp1251ToUtf8(name), portsDir_);
+    ForgetOpenFailure();
+    const std::string path = PortPath(name, portsDir_);
     if (path.empty() || !TakeNode(path)) {
         Close();
         return false;
@@ -113,24 +157,47 @@ bool PosixSerialPort::Open(const std::string& name, int baud)
 }
 
 // Opens the node and makes it ours alone. Nothing is written to a node that
-// is no terminal. Root passes another program's exclusive hold (TIOCEXCL), so
-// the flag is looked at first: a terminal that someone holds is left alone.
+// is no terminal, nor to one that another process has open: a program that
+// takes no lock (a terminal program, a modem manager probing a new adapter)
+// would otherwise read the device's bytes along with us. Root passes another
+// program's exclusive hold (TIOCEXCL), and that look keeps root out too. A
+// pseudo-terminal keeps that flag after its holder has gone, as long as its
+// other end is open: a flag that nobody else's handle stands behind is stale,
+// and the port is taken over as after a stale lock file.
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0 || !isatty(fd_))
-        return false;
-    // A pseudo-terminal keeps the flag after its holder has gone, as long as
-    // its other end is open: a flag that nobody else's handle stands behind is
-    // stale, and the port is taken over as after a stale lock file.
-    int heldExclusively = 0;
-    if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0 || (heldExclusively != 0 && OpenElsewhere(fd_)))
-        return false;
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path)))
-        return false;
+    if (fd_ < 0) {
+        const int error = errno;
+        const OpenFailureReason reason = ReasonForOpenError(error);
+        if (reason == OpenFailureReason::HeldByAnotherProgram)
+            return OpenFailed(HeldBy(HolderOfNode(path), error));
+        return OpenFailed(Because(reason, error));
+    }
+    if (!isatty(fd_))
+        return OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
+    // A serial port of the machine with no UART behind it (most /dev/ttyS*)
+    // opens, and then stays silent: it counts as absent.
+    std::optional<serial_struct> serial = SerialSettings(fd_);
+    if (serial && serial->type == PORT_UNKNOWN)
+        return OpenFailed(Because(OpenFailureReason::NotFound));
+    struct stat node { };
+    if (fstat(fd_, &node) != 0)
+        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+    if (std::optional<PortHolder> holder = FindPortHolder(node.st_rdev))
+        return OpenFailed(HeldBy(holder));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        return OpenFailed(HeldBy(std::nullopt));  // another handle, of this program or one we cannot see
+    if (!lock_.Acquire(DeviceNode(path))) {
+        const long pid = lock_.Holder();
+        return OpenFailed(HeldBy(pid > 0 ? std::optional<PortHolder>({pid, ProgramName(pid)}) : std::nullopt));
+    }
     if (ioctl(fd_, TIOCEXCL) != 0)
-        return false;
+        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;
+    // An FTDI-style adapter holds each reply back by its latency timer unless told otherwise.
+    if (serial && (serial->flags & ASYNC_LOW_LATENCY) == 0)
+        lowLatencySet_ = SetLowLatency(fd_, true);
     // Whatever the terminal was set to goes back at the close: a stale alias
     // can lead to a terminal that someone else uses, the console among them.
     savedSettings_ = termios{};
@@ -144,9 +211,11 @@ bool PosixSerialPort::TakeNode(const std::string& path)
 bool PosixSerialPort::ApplyLineSettings(int baud)
 {
     std::optional<speed_t> speed = SpeedFor(baud);
+    if (!speed)
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
     termios line{};
-    if (!speed || tcgetattr(fd_, &line) != 0)
-        return false;
+    if (tcgetattr(fd_, &line) != 0)
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     line.c_iflag = 0;
     line.c_oflag = 0;
     line.c_lflag = 0;
@@ -155,10 +224,8 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     // With VMIN 0 a read of an empty queue gives 0, which would look like a
     // hang-up; with 1 it gives EAGAIN, and poll does the waiting.
     line.c_cc[VMIN] = 1;
-    if (cfsetispeed(&line, *speed) != 0 || cfsetospeed(&line, *speed) != 0)
-        return false;
-    if (tcsetattr(fd_, TCSANOW, &line) != 0)
-        return false;
+    if (cfsetispeed(&line, *speed) != 0 || cfsetospeed(&line, *speed) != 0 || tcsetattr(fd_, TCSANOW, &line) != 0)
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     // A new handle starts with an empty input queue, as on the Windows driver:
     // bytes that came while no one held the port belong to no exchange.
     tcflush(fd_, TCIFLUSH);
@@ -168,11 +235,13 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     constexpr tcflag_t frame = CSIZE | PARENB | CSTOPB | CRTSCTS;
     if (tcgetattr(fd_, &applied) != 0 || cfgetospeed(&applied) != *speed || cfgetispeed(&applied) != *speed ||
         (applied.c_cflag & frame) != CS8 || (applied.c_iflag & (IXON | IXOFF)) != 0)
-        return false;
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused));
 
     // A pseudo-terminal has no modem lines; it refuses the request, harmlessly.
     int lines = TIOCM_DTR | TIOCM_RTS;
-    return ioctl(fd_, TIOCMBIS, &lines) == 0 || errno == ENOTTY || errno == EINVAL;
+    if (ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+    return true;
 }
 
 void PosixSerialPort::Flush()
@@ -261,6 +330,9 @@ void PosixSerialPort::Close()
     if (savedSettings_)
         tcsetattr(fd_, TCSANOW, &*savedSettings_);
     savedSettings_.reset();
+    if (lowLatencySet_)
+        SetLowLatency(fd_, false);
+    lowLatencySet_ = false;
     // The exclusive flag belongs to the terminal, not to this handle: only the
     // handle that set it may clear it.
     if (exclusive_)

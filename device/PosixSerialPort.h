@@ -24,9 +24,13 @@ public:
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
     // Closes any earlier handle, then opens the name (Windows-1251) as
-    // ResolvePortName gives it. A missing node, one that is no terminal or one
-    // already held (an flock, a lock file, TIOCEXCL) yields false with nothing left open; settings the line rejects (an
-    // unsupported baud rate, for one) yield false with the port open and held until Close.
+    // PortPath gives it. A missing node, a serial port with no UART behind it,
+    // one that is no terminal, one that another process has open, or one
+    // already held (an flock, a lock file, TIOCEXCL) yields false with nothing
+    // left open; settings the line rejects (an unsupported baud rate, for one)
+    // yield false with the port open and held until Close. LastOpenFailure
+    // says which, naming the holder where /proc or the lock file tells it.
+    // Where the driver allows it, the port is set to low latency until Close.
     bool Open(const std::string& name, int baud) override;
 
     // Waits until buffered output has gone out; received bytes stay.
@@ -40,8 +44,8 @@ public:
     // the last byte once one came, or at once on a hang-up or line error.
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
 
-    // Gives the terminal back its settings from before the open, releases the
-    // locks and the node; does nothing when not open.
+    // Gives the terminal back its settings (and latency) from before the open,
+    // releases the locks and the node; does nothing when not open.
     void Close() override;
 
 private:
@@ -57,6 +61,7 @@ private:
     PortLock lock_;
     int fd_ = -1;
     bool exclusive_ = false;  // this handle set TIOCEXCL
+    bool lowLatencySet_ = false;  // this handle set ASYNC_LOW_LATENCY
     std::optional<termios> savedSettings_;  // the terminal's settings before ours
 };
 

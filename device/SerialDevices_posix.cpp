@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Cp1251.h"
 #include "PortNames.h"
 
 namespace tavrin {
@@ -44,9 +43,8 @@ std::string AccessOf(const std::string& node)
 
 DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& portsDir)
 {
-    const std::string path = ResolvePortName(device.name, portsDir);
     std::error_code error;
-    const fs::path node = fs::canonical(Cp1251ToUtf8(path), error);
+    const fs::path node = fs::canonical(PortPath(device.name, portsDir), error);
     if (error)
         return {"", "", "no such device"};
     return {node.string(), DriverOf(node), AccessOf(node.string())};

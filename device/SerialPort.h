@@ -11,6 +11,24 @@
 
 namespace tavrin {
 
+// Why a port would not open.
+enum class OpenFailureReason {
+    None,  // the last open succeeded, or there was none
+    NotFound,  // no such port, or a serial port with no hardware behind it
+    PermissionDenied,  // this user may not open it
+    HeldByAnotherProgram,  // another program has it open, or holds its lock
+    NotASerialDevice,  // the name leads to something that is no serial port
+    SettingsRefused,  // the port opened but refused the line settings or time-outs
+    SystemError,  // any other refusal; the system's text says what
+};
+
+struct OpenFailure {
+    OpenFailureReason reason = OpenFailureReason::None;
+    long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown
+    std::string holderName;  // and its program name ("minicom"), "" when unknown
+    std::string systemText;  // the system's own words (UTF-8), "" when it gave none
+};
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -20,6 +38,9 @@ public:
     // settings and the time-outs were applied; a false result may leave it open,
     // and the caller's Close releases it.
     virtual bool Open(const std::string& name, int baud) = 0;
+
+    // Why the last Open gave false; reason None after one that gave true.
+    virtual const OpenFailure& LastOpenFailure() const { return openFailure_; }
 
     // Returns once buffered output has gone out; discards no received byte.
     virtual void Flush() = 0;
@@ -42,8 +63,18 @@ public:
 protected:
     bool StopRequested() const { return stopRequested_ && stopRequested_(); }
 
+    // For Open: forgets the last failure at its start, and keeps why it fails
+    // (returning false, Open's result).
+    void ForgetOpenFailure() { openFailure_ = {}; }
+    bool OpenFailed(OpenFailure why)
+    {
+        openFailure_ = std::move(why);
+        return false;
+    }
+
 private:
     std::function<bool()> stopRequested_;
+    OpenFailure openFailure_;
 };
 
 // The port of this platform. portsDir is the folder of port aliases

@@ -16,6 +16,7 @@ public:
     TracingPort(SerialPort& port, std::ostream& out) : port_(port), out_(out) { }
 
     bool Open(const std::string& name, int baud) override;  // "0 ms open COM1: ok" (or "failed")
+    const OpenFailure& LastOpenFailure() const override { return port_.LastOpenFailure(); }
     void Flush() override;
     std::size_t Write(const uint8_t* data, std::size_t n) override;  // "12 ms > 11 FF"
     std::size_t Read(uint8_t* buffer, std::size_t n) override;  // "15 ms < EE 00", "1004 ms < (0 of 2)"

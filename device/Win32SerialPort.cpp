@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "PortNames.h"
 
 namespace tavrin {
@@ -69,6 +71,49 @@ COMMTIMEOUTS DeviceTimeouts()
     return timeouts;
 }
 
+// The system's text for an error, in UTF-8, without its line break.
+std::string SystemText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+        wide.pop_back();
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+        static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+struct OpenError {
+    DWORD error;
+    OpenFailureReason reason;
+};
+
+// What CreateFile's errors say of a port: the open is exclusive, so a port in
+// use by another program is refused as access denied.
+constexpr OpenError kOpenErrors[] = {
+    {ERROR_FILE_NOT_FOUND, OpenFailureReason::NotFound},
+    {ERROR_PATH_NOT_FOUND, OpenFailureReason::NotFound},
+    {ERROR_ACCESS_DENIED, OpenFailureReason::HeldByAnotherProgram},
+    {ERROR_SHARING_VIOLATION, OpenFailureReason::HeldByAnotherProgram},
+};
+
+OpenFailure Because(OpenFailureReason reason, DWORD error) { return {reason, 0, "", SystemText(error)}; }
+
+OpenFailure OpenErrorFailure(DWORD error)
+{
+    for (const OpenError& entry : kOpenErrors)
+        if (entry.error == error)
+            return Because(entry.reason, error);
+    return Because(OpenFailureReason::SystemError, error);
+}
+
 }  // namespace
 
 Win32SerialPort::~Win32SerialPort() { Close(); }
@@ -76,18 +121,22 @@ Win32SerialPort::~Win32SerialPort() { Close(); }
 bool Win32SerialPort::Open(const std::string& name, int baud)
 {
     Close();
-    HANDLE handle = CreateFileA(
-        ResolvePortName(name, {}).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ForgetOpenFailure();
+    HANDLE handle =
+        CreateFileA(PortPath(name, {}).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return false;
+        return OpenFailed(OpenErrorFailure(GetLastError()));
     handle_ = handle;
     if (!SetupComm(handle, kQueueBytes, kQueueBytes))
-        return false;
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, GetLastError()));
     DCB line = LineSettings(baud);
     const bool lineSet = SetCommState(handle, &line) != 0;
+    const DWORD lineError = GetLastError();
     COMMTIMEOUTS timeouts = DeviceTimeouts();
     const bool timeoutsSet = SetCommTimeouts(handle, &timeouts) != 0;
-    return lineSet && timeoutsSet;
+    if (!lineSet || !timeoutsSet)
+        return OpenFailed(Because(OpenFailureReason::SettingsRefused, lineSet ? GetLastError() : lineError));
+    return true;
 }
 
 void Win32SerialPort::Flush()

@@ -16,10 +16,10 @@ public:
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
 
-    // Closes any earlier handle, then opens the name as ResolvePortName gives
-    // it. A port that does not exist or is held yields false with nothing
-    // open; refused queue sizes, line settings or time-outs yield false with
-    // the port open until Close.
+    // Closes any earlier handle, then opens the name as PortPath gives it. A
+    // port that does not exist or is held yields false with nothing open;
+    // refused queue sizes, line settings or time-outs yield false with the port
+    // open until Close. LastOpenFailure says which, with the system's text.
     bool Open(const std::string& name, int baud) override;
     void Flush() override;
     std::size_t Write(const uint8_t* data, std::size_t n) override;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "HoldingProgram.h"
+#include "PortHolders.h"
 #include "PosixSerialPort.h"
 #include "PtyPeer.h"
 #include "TempDir.h"
@@ -170,6 +173,101 @@ TEST_F(PosixSerialPortTest, RejectedLineSettingsFailButHoldThePortUntilClose)
     EXPECT_TRUE(other.Open(Terminal(), kDeviceBaud));
 }
 
+// ---- why an open failed
+
+// What a port name leads to.
+enum class Target { Missing, AliasToNothing, RegularFile, DevNull, Folder, TerminalNoOneMayOpen, Terminal };
+
+struct FailureCase {
+    const char* label;
+    Target target;
+    int baud;
+    OpenFailureReason reason;
+    int error;  // the errno whose text the system gives, 0 for none
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.label; }
+
+class OpenFailureTest : public PosixSerialPortTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    std::string NameOf(Target target)
+    {
+        switch (target) {
+        case Target::Missing:
+            return (dir_ / "no-such-port").string();
+        case Target::AliasToNothing:
+            fs::create_symlink(dir_ / "nothing", fs::path(PortsDir()) / "COM9");
+            return "COM9";
+        case Target::RegularFile:
+            std::ofstream(dir_ / "image.bin") << "image";
+            return (dir_ / "image.bin").string();
+        case Target::DevNull:
+            return "/dev/null";
+        case Target::Folder:
+            return dir_.Path().string();
+        case Target::TerminalNoOneMayOpen:
+            fs::permissions(Terminal(), fs::perms::none);
+            return Terminal();
+        case Target::Terminal:
+            return Terminal();
+        }
+        return "";
+    }
+};
+
+TEST_P(OpenFailureTest, SaysWhyWithTheSystemsText)
+{
+    const FailureCase& row = GetParam();
+    if (row.target == Target::TerminalNoOneMayOpen && geteuid() == 0)
+        GTEST_SKIP() << "root opens a node whatever its permission bits";
+    ASSERT_FALSE(port_.Open(NameOf(row.target), row.baud));
+    const OpenFailure why = port_.LastOpenFailure();
+    EXPECT_EQ(why.reason, row.reason);
+    EXPECT_EQ(why.systemText, row.error != 0 ? std::strerror(row.error) : "");
+    EXPECT_EQ(why.holderPid, 0);
+    port_.Close();
+
+    fs::permissions(Terminal(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)) << "a port that opens forgets the last failure";
+    EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, OpenFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingNodeIsNotFound", Target::Missing, kDeviceBaud, OpenFailureReason::NotFound, ENOENT},
+        FailureCase{
+            "AliasToNothingIsNotFound", Target::AliasToNothing, kDeviceBaud, OpenFailureReason::NotFound, ENOENT},
+        FailureCase{"RegularFileIsNoSerialDevice", Target::RegularFile, kDeviceBaud,
+            OpenFailureReason::NotASerialDevice, ENOTTY},
+        FailureCase{
+            "DevNullIsNoSerialDevice", Target::DevNull, kDeviceBaud, OpenFailureReason::NotASerialDevice, ENOTTY},
+        FailureCase{"FolderIsNoSerialDevice", Target::Folder, kDeviceBaud, OpenFailureReason::NotASerialDevice, EISDIR},
+        FailureCase{"TerminalThisUserMayNotOpenIsPermissionDenied", Target::TerminalNoOneMayOpen, kDeviceBaud,
+            OpenFailureReason::PermissionDenied, EACCES},
+        FailureCase{"UnsupportedBaudRateIsSettingsRefused", Target::Terminal, 12345, OpenFailureReason::SettingsRefused,
+            EINVAL}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+// A serial port of the machine whose driver found no UART opens and then stays
+// silent; it must fail at once instead. Only machines with such a port can show it.
+TEST_F(PosixSerialPortTest, ASerialPortWithNoUartIsNotFound)
+{
+    std::string absent;
+    for (const auto& entry : fs::directory_iterator("/sys/class/tty")) {
+        std::ifstream type(entry.path() / "type");
+        int uart = -1;
+        if (entry.path().filename().string().starts_with("ttyS") && type >> uart && uart == 0 &&
+            access(("/dev/" + entry.path().filename().string()).c_str(), R_OK | W_OK) == 0) {
+            absent = "/dev/" + entry.path().filename().string();
+            break;
+        }
+    }
+    if (absent.empty())
+        GTEST_SKIP() << "this machine has no serial port without a UART that this user may open";
+    EXPECT_FALSE(port_.Open(absent, kDeviceBaud));
+    EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::NotFound);
+}
+
 // ---- exclusive use
 
 TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpen)
@@ -179,12 +277,28 @@ TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpe
     PosixSerialPort otherLocks(PortsDir(), (dir_ / "elsewhere").string());  // only the node's own lock can refuse
     EXPECT_FALSE(sameLocks.Open(Terminal(), kDeviceBaud));
     EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(otherLocks.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
     sameLocks.Close();
     otherLocks.Close();
     EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid())) << "a refused handle must not remove the holder's lock";
 
     port_.Close();
     EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud));
+}
+
+TEST_F(PosixSerialPortTest, AProgramThatHoldsTheTerminalWithoutLocksKeepsItAndIsNamed)
+{
+    {
+        test::HoldingProgram holder(Terminal());
+        EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+        const OpenFailure why = port_.LastOpenFailure();
+        EXPECT_EQ(why.reason, OpenFailureReason::HeldByAnotherProgram);
+        EXPECT_EQ(why.holderPid, holder.Pid());
+        EXPECT_EQ(why.holderName, test::HoldingProgram::kName);
+        port_.Close();
+        EXPECT_TRUE(fs::is_empty(LockDir())) << "a held port gets no lock file of ours";
+    }
+    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
 }
 
 TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
@@ -300,6 +414,13 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
 
     EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud), row.opens);
     EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before);
+    if (!row.opens) {
+        const pid_t owner = row.owner == Owner::ThisProcess ? getpid() : getppid();
+        EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
+        EXPECT_EQ(port_.LastOpenFailure().holderPid, owner) << "the lock file's PID";
+        EXPECT_EQ(
+            port_.LastOpenFailure().holderName + "\n", test::ReadBytes("/proc/" + std::to_string(owner) + "/comm"));
+    }
     port_.Close();
     EXPECT_EQ(fs::exists(LockFile()), !row.opens) << "only our own lock file goes with the close";
 }
@@ -486,6 +607,8 @@ TEST_F(PosixSerialPortTest, AnotherProgramsExclusiveHoldKeepsEvenRootOut)
     ASSERT_GT(holder, 0);
 
     EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
+    EXPECT_EQ(port_.LastOpenFailure().holderPid, holder) << "found in /proc, by root as by its own user";
     port_.Close();
 
     if (geteuid() == 0) {

@@ -1,0 +1,50 @@
+#include "OpenFailureText.h"
+
+namespace tavrin {
+
+namespace {
+
+struct ReasonText {
+    OpenFailureReason reason;
+    const char* text;
+};
+
+// A held port's text takes the holder (": minicom, PID 1234") as %1.
+constexpr ReasonText kRussian[] = {
+    {OpenFailureReason::NotFound, "Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт»."},
+    {OpenFailureReason::PermissionDenied,
+        "Нет доступа к порту. Пользователь должен входить в группу dialout "
+        "(команда «sudo usermod -aG dialout $USER»), после чего нужно заново войти в систему."},
+    {OpenFailureReason::HeldByAnotherProgram, "Порт занят другой программой%1. Закройте её и повторите попытку."},
+    {OpenFailureReason::NotASerialDevice, "Это не последовательный порт."},
+    {OpenFailureReason::SettingsRefused,
+        "Порт не принял параметры связи: 19200 бит/с, 8 бит данных, без чётности, 1 стоповый бит."},
+    {OpenFailureReason::SystemError, "Система не дала открыть порт."},
+};
+
+QString Holder(const OpenFailure& why)
+{
+    if (why.holderPid == 0)
+        return {};
+    const QString pid = QStringLiteral("PID %1").arg(why.holderPid);
+    return QStringLiteral(": ") + (why.holderName.empty() ? pid : QString::fromStdString(why.holderName) + ", " + pid);
+}
+
+}  // namespace
+
+QString OpenFailureInRussian(const OpenFailure& why)
+{
+    for (const ReasonText& entry : kRussian) {
+        if (entry.reason != why.reason)
+            continue;
+        QString text = QString::fromUtf8(entry.text);
+        if (why.reason == OpenFailureReason::HeldByAnotherProgram)
+            text = text.arg(Holder(why));
+        if (!why.systemText.empty())
+            text += QString::fromUtf8("\nСообщение системы: ") + QString::fromStdString(why.systemText);
+        return text;
+    }
+    return {};
+}
+
+}  // namespace tavrin
