@@ -16,7 +16,8 @@ struct PortHolder {
 
 // The first process other than this one that has the character device
 // `device` (a node's st_rdev) open; nothing when none is seen. Processes of
-// other users are seen only by root.
+// other users are seen only by root. For a pseudo-terminal, a process that
+// also holds its master (the far end of the line) does not count.
 std::optional<PortHolder> FindPortHolder(dev_t device);
 
 // The program name of a running process (/proc/PID/comm), "" when unknown.

@@ -66,7 +66,6 @@ std::string PortLock::LockFilePath(const std::string& devicePath) const
 bool PortLock::Acquire(const std::string& devicePath)
 {
     Release();
-    holder_ = 0;
     const std::string lockFile = LockFilePath(devicePath);
     // One stale lock is removed and the creation tried again; a second stale
     // one in a row means another program is racing us for the port. A stale
@@ -80,7 +79,6 @@ bool PortLock::Acquire(const std::string& devicePath)
         case Outcome::Unavailable:
             return true;
         case Outcome::Held:
-            holder_ = ReadPid(lockFile).value_or(0);
             return false;
         case Outcome::Stale:
             if (unlink(lockFile.c_str()) != 0 && errno != ENOENT)
@@ -121,6 +119,13 @@ PortLock::Outcome PortLock::ExistingLock(const std::string& lockFile)
     if (*pid == 0)
         return Outcome::Stale;
     return kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH ? Outcome::Stale : Outcome::Held;
+}
+
+long PortLock::Owner(const std::string& devicePath) const
+{
+    const std::string lockFile = LockFilePath(devicePath);
+    const long pid = ReadPid(lockFile).value_or(0);
+    return pid > 0 && ExistingLock(lockFile) == Outcome::Held ? pid : 0;
 }
 
 void PortLock::Release()

@@ -22,9 +22,9 @@ public:
     // other locks must exclude on their own.
     bool Acquire(const std::string& devicePath);
 
-    // The PID in the lock file that made the last Acquire give false; 0 when
-    // it named none (another program was making it) or Acquire gave true.
-    long Holder() const { return holder_; }
+    // The PID that the lock file of the node at devicePath names, when that
+    // process lives; 0 when there is no such lock.
+    long Owner(const std::string& devicePath) const;
 
     // Removes the lock file if Acquire made it; otherwise does nothing.
     void Release();
@@ -37,7 +37,6 @@ private:
 
     std::string lockDir_;
     std::string ownFile_;  // empty while no lock file of ours exists
-    long holder_ = 0;
 };
 
 }  // namespace tavrin

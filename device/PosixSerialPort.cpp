@@ -164,6 +164,14 @@ bool PosixSerialPort::Open(const std::string& name, int baud)
 // pseudo-terminal keeps that flag after its holder has gone, as long as its
 // other end is open: a flag that nobody else's handle stands behind is stale,
 // and the port is taken over as after a stale lock file.
+std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) const
+{
+    const long pid = lock_.Owner(node);
+    if (pid == 0)
+        return std::nullopt;
+    return PortHolder{pid, ProgramName(pid)};
+}
+
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -186,12 +194,10 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (std::optional<PortHolder> holder = FindPortHolder(node.st_rdev))
         return OpenFailed(HeldBy(holder));
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
-        return OpenFailed(HeldBy(std::nullopt));  // another handle, of this program or one we cannot see
-    if (!lock_.Acquire(DeviceNode(path))) {
-        const long pid = lock_.Holder();
-        return OpenFailed(HeldBy(pid > 0 ? std::optional<PortHolder>({pid, ProgramName(pid)}) : std::nullopt));
-    }
+    // Another handle of this program, or a program that this user cannot see
+    // in /proc, is named by its lock file where it made one.
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path)))
+        return OpenFailed(HeldBy(LockOwner(DeviceNode(path))));
     if (ioctl(fd_, TIOCEXCL) != 0)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "PortHolders.h"
 #include "PortLock.h"
 #include "SerialPort.h"
 
@@ -54,6 +55,7 @@ private:
     enum class Wait { Ready, TimedOut, HungUp };
 
     bool TakeNode(const std::string& path);
+    std::optional<PortHolder> LockOwner(const std::string& node) const;
     bool ApplyLineSettings(int baud);
     Wait WaitFor(short events, Clock::time_point deadline);
 

@@ -2,6 +2,7 @@
 // the command's button, the refresh of the visible page, the file dialogs and
 // the error box.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "AppFixture.h"
 #include "ConfigFile.h"
 #include "FileSizeLimit.h"
+#include "HoldingProgram.h"
 #include "TestFiles.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
@@ -56,6 +58,10 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Ошибка"));
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
+    EXPECT_EQ(watcher.boxes[0].informative,
+        QString::fromUtf8("Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт».\n"
+                          "Сообщение системы: ") +
+            QString::fromLocal8Bit(std::strerror(ENOENT)));
     std::vector<Qt::CursorShape> expected(3, Qt::ArrowCursor);
     const QPushButton* buttons[] = {
         Find<QPushButton>("BitBtn1"), Find<QPushButton>("BitBtn2"), Find<QPushButton>("BitBtn3")};
@@ -76,6 +82,26 @@ INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 using CommandsTest = AppFixture;
+
+// A terminal program holds the port and takes no lock: the box says which.
+TEST_F(CommandsTest, APortThatAnotherProgramHoldsIsRefusedNamingIt)
+{
+    const sim::SimulatedDevice& device = AddDevice(1, MakeArray(UnlikeDefaults()));
+    HoldingProgram holder(device.TerminalPath());
+    StartWindow();
+    const DeviceConfig before = Config();
+
+    Action("N12")->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Ошибка"));
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
+    EXPECT_EQ(watcher.boxes[0].informative,
+        QString::fromUtf8("Порт занят другой программой: sleep, PID %1. Закройте её и повторите попытку.")
+            .arg(holder.Pid()));
+    EXPECT_EQ(Config(), before);
+}
 
 TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsTheInputPageStillShown)
 {

@@ -18,7 +18,7 @@ void ModalWatcher::Look()
         return;
     looking_ = true;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->detailedText()});
+        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->detailedText(), box->informativeText()});
         if (onBox)
             onBox(box);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok); ok && box->isVisible())

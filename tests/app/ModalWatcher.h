@@ -17,6 +17,7 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon;
     QString details;  // the "Подробнее" part, empty when the box has none
+    QString informative;  // the paragraph below the text, empty when the box has none
 };
 
 class ModalWatcher : public QObject {

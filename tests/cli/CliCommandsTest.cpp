@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "CliProcess.h"
 #include "ConfigImage.h"
 #include "Crc16.h"
+#include "HoldingProgram.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
@@ -32,6 +34,17 @@ const std::string kReadFine;  // a successful read prints nothing
 const std::string kProgrammed = "Данные успешно записаны!\n";
 const std::string kEqual = "Данные совпадают\n";
 const std::string kDiffer = "Данные не совпадают!\n";
+
+// The two lines that a port which would not open gives on standard error: the
+// window's message, and the reason, which begins with reason (the system's own
+// words follow, in Linux's or in Windows' text).
+void ExpectOpenFailure(const std::string& err, const std::string& port, const std::string& reason)
+{
+    const std::vector<std::string> lines = Lines(err);
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0], "Не удается открыть порт: " + port);
+    EXPECT_EQ(lines[1].rfind(reason, 0), 0u) << lines[1];
+}
 
 ConfigImage ReadImage(const fs::path& path)
 {
@@ -414,7 +427,7 @@ TEST_F(CliDeviceTest, EveryDeviceCommandReportsAPortThatCannotBeOpened)
     for (const char* command : {"read", "program", "compare"}) {
         const CliResult result = RunCli({command, "--port=" + missing, (dir_ / "in.bin").string()});
         EXPECT_EQ(result.exitCode, 1) << command;
-        EXPECT_EQ(result.err, "Не удается открыть порт: " + missing + "\n") << command;
+        ExpectOpenFailure(result.err, missing, "no such port");
         EXPECT_EQ(result.out, "") << command;
     }
     EXPECT_EQ(ReadImage(dir_ / "in.bin"), MakeArray(DefaultConfig())) << "a failed read leaves the file alone";
@@ -429,23 +442,84 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
 
     const CliResult held = RunOnDevice("read", {(dir_ / "out.bin").string()});
     EXPECT_EQ(held.exitCode, 1);
-    EXPECT_EQ(held.err, "Не удается открыть порт: " + Port() + "\n");
+    ExpectOpenFailure(held.err, Port(), "held by another program");
+    if (kWinePortsDir.empty()) {
+        const std::string self = ReadBytes("/proc/self/comm");
+        EXPECT_EQ(Lines(held.err).back(),
+            "held by another program: " + self.substr(0, self.size() - 1) + ", PID " + std::to_string(getpid()))
+            << "named by its lock file";
+    }
 
     holder->Close();
     const CliResult released = RunOnDevice("read", {(dir_ / "out.bin").string()});
     EXPECT_EQ(released.exitCode, 0) << released.err;
 }
 
-// A copy of tavrin-cli in a folder of its own (under Wine named in Cyrillic
-// letters, so that the program must find its folder through the wide API),
-// with settings.ini beside it,
+// Why the port would not open, on the line after the message, as Linux tells it.
+enum class Cause { Missing, NoSerialDevice, HeldByAProgram, NotThisUsers };
+
+struct ReasonCase {
+    const char* name;
+    Cause cause;
+    const char* line;  // %d: the holder's PID
+};
+
+void PrintTo(const ReasonCase& row, std::ostream* out) { *out << row.name; }
+
+class CliOpenFailureTest : public CliDeviceTest, public ::testing::WithParamInterface<ReasonCase> { };
+
+TEST_P(CliOpenFailureTest, TheReasonFollowsOnASecondLine)
+{
+    const ReasonCase& row = GetParam();
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows names its reasons in its own words";
+    if (row.cause == Cause::NotThisUsers && geteuid() == 0)
+        GTEST_SKIP() << "root opens a node whatever its permission bits";
+    std::string port = device_->TerminalPath();
+    std::unique_ptr<HoldingProgram> holder;
+    switch (row.cause) {
+    case Cause::Missing:
+        port = (dir_ / "no-such-port").string();
+        break;
+    case Cause::NoSerialDevice:
+        port = "/dev/null";
+        break;
+    case Cause::HeldByAProgram:
+        holder = std::make_unique<HoldingProgram>(port);
+        break;
+    case Cause::NotThisUsers:
+        fs::permissions(port, fs::perms::none);
+        break;
+    }
+
+    const CliResult result = RunCli({"read", "--port", port, (dir_ / "out.bin").string()});
+
+    EXPECT_EQ(result.exitCode, 1);
+    char line[200];
+    std::snprintf(line, sizeof line, row.line, holder ? static_cast<int>(holder->Pid()) : 0);
+    EXPECT_EQ(result.err, "Не удается открыть порт: " + port + "\n" + line + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.bin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, CliOpenFailureTest,
+    ::testing::Values(ReasonCase{"NoSuchPort", Cause::Missing, "no such port (No such file or directory)"},
+        ReasonCase{"NotASerialDevice", Cause::NoSerialDevice, "not a serial device (Inappropriate ioctl for device)"},
+        ReasonCase{"HeldByAProgramThatTakesNoLock", Cause::HeldByAProgram, "held by another program: sleep, PID %d"},
+        ReasonCase{"PermissionDenied", Cause::NotThisUsers,
+            "permission denied: the user must be in the group dialout (sudo usermod -aG dialout $USER), then log in "
+            "again (Permission denied)"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+// A copy of tavrin-cli in a folder of its own named in Cyrillic letters (so
+// that the program must find its folder and its ports/ in the file system's
+// encoding, under Wine through the wide API), with settings.ini beside it,
 // and its ports COMn as links in ports/ beside it (under Wine, in the folder
 // that Wine's COM ports lead to).
 class CliInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home_ = kWinePortsDir.empty() ? dir_.Path() : dir_.Path() / fs::path(u8"Программа");
+        home_ = dir_.Path() / fs::path(u8"Программа");
         fs::create_directories(home_);
         executable_ = home_ / fs::path(kCliPath).filename();
         fs::copy_file(kCliPath, executable_);
@@ -493,7 +567,7 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
 
     const CliResult withoutSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(withoutSettings.exitCode, 1);
-    EXPECT_EQ(withoutSettings.err, "Не удается открыть порт: COM1\n");
+    ExpectOpenFailure(withoutSettings.err, "COM1", "no such port");
 
     std::ofstream(home_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
     const CliResult withSettings = RunCli({"read", out}, executable_);
@@ -506,16 +580,15 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
 TEST_F(CliInstallTest, ACyrillicPortNameIsNamedInTheTerminalsEncoding)
 {
     const std::string out = (dir_ / "out.bin").string();
-    const std::string expected = "Не удается открыть порт: /nonexistent/Порт\n";
 
     std::ofstream(home_ / "settings.ini") << "[Programm Settings]\nPort Name=/nonexistent/\xCF\xEE\xF0\xF2\n";
     const CliResult fromSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(fromSettings.exitCode, 1);
-    EXPECT_EQ(fromSettings.err, expected);
+    ExpectOpenFailure(fromSettings.err, "/nonexistent/Порт", "no such port");
 
     const CliResult typed = RunCli({"read", "--port", "/nonexistent/Порт", out}, executable_);
     EXPECT_EQ(typed.exitCode, 1);
-    EXPECT_EQ(typed.err, expected);
+    ExpectOpenFailure(typed.err, "/nonexistent/Порт", "no such port");
 }
 
 TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)

@@ -336,7 +336,9 @@ TEST_F(PosixSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
 }
 
 // A child process that takes the terminal with take and then holds it until
-// killed; its PID once it holds it, or -1 when take failed.
+// killed; its PID once it holds it, or -1 when take failed. It keeps none of
+// this process's descriptors: one that holds the pseudo-terminal's master is
+// the far end of the line, not another program.
 pid_t StartHolder(const std::function<bool()>& take)
 {
     int taken[2];
@@ -344,6 +346,8 @@ pid_t StartHolder(const std::function<bool()>& take)
         return -1;
     const pid_t holder = fork();
     if (holder == 0) {
+        close_range(3, taken[1] - 1, 0);
+        close_range(taken[1] + 1, ~0U, 0);
         const char result = take() ? '1' : '0';
         (void)!write(taken[1], &result, 1);
         pause();

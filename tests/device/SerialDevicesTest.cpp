@@ -79,6 +79,24 @@ TEST_F(SerialDevicesTest, ListsPortsEntriesThenByIdThenNodesNoByIdNameLeadsTo)
     EXPECT_EQ(DescribeSerialDevice(devices[1], Ports().string()).access, "no such device");
 }
 
+// The file system names the folders in UTF-8, the program its port names in
+// Windows-1251: each device found must still lead to its node.
+TEST_F(SerialDevicesTest, DevicesInAFolderNamedInCyrillicAreDescribed)
+{
+    const fs::path ports = dir_ / "Программа" / "ports";
+    fs::create_directories(ports);
+    const std::string com5 = Terminal(ports / "COM5");
+    const std::string adapter = Terminal(ports / "адаптер");
+
+    const std::vector<SerialDevice> devices = ListSerialDevices({ports.string(), "", ""});
+
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].name, "COM5");
+    EXPECT_EQ(devices[1].label, "адаптер");
+    EXPECT_EQ(DescribeSerialDevice(devices[0], ports.string()).node, com5);
+    EXPECT_EQ(DescribeSerialDevice(devices[1], ports.string()).node, adapter);
+}
+
 TEST_F(SerialDevicesTest, MissingRootsListNothing)
 {
     fs::remove(ById());
