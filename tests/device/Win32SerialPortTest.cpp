@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <string>
+
 #include "Exchanges.h"
 #include "Win32SerialPort.h"
 
@@ -36,6 +40,28 @@ TEST(Win32SerialPortTest, AMissingPortDoesNotOpenAndNothingWorksOnIt)
     EXPECT_EQ(port.Read(reply, 2), 0u);
     port.Close();
     port.Close();
+}
+
+TEST(Win32SerialPortTest, OpenFailuresSayWhyInTheSystemsWords)
+{
+    Win32SerialPort port;
+    for (const char* name : {kMissingPort, "no-such-port"}) {
+        EXPECT_FALSE(port.Open(name, kDeviceBaud));
+        EXPECT_EQ(port.LastOpenFailure().reason, OpenFailureReason::NotFound) << name;
+        EXPECT_FALSE(port.LastOpenFailure().systemText.empty()) << name;
+        EXPECT_NE(port.LastOpenFailure().systemText.back(), '\n') << name;
+    }
+
+    char folder[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    const std::string file = std::string(folder) + "tavrin-held-" + std::to_string(GetCurrentProcessId());
+    HANDLE holder = CreateFileA(
+        file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(port.Open(file, kDeviceBaud));
+    EXPECT_EQ(port.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram)
+        << port.LastOpenFailure().systemText;
+    CloseHandle(holder);
 }
 
 TEST(Win32SerialPortTest, EveryExchangeNamesThePortItCouldNotOpen)
