@@ -567,7 +567,8 @@ TEST_F(CliInstallTest, ThePortDefaultsToThePortNameOfSettingsIniBesideTheProgram
 
     const CliResult withoutSettings = RunCli({"read", out}, executable_);
     EXPECT_EQ(withoutSettings.exitCode, 1);
-    ExpectOpenFailure(withoutSettings.err, "COM1", "no such port");
+    // Wine opens a COM port whose link leads nowhere, and then its settings are refused.
+    ExpectOpenFailure(withoutSettings.err, "COM1", kWinePortsDir.empty() ? "no such port" : "line settings refused");
 
     std::ofstream(home_ / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
     const CliResult withSettings = RunCli({"read", out}, executable_);
