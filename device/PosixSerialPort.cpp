@@ -149,11 +149,22 @@ bool PosixSerialPort::Open(const std::string& name, int baud)
     Close();
     ForgetOpenFailure();
     const std::string path = PortPath(name, portsDir_);
-    if (path.empty() || !TakeNode(path)) {
+    if (path.empty())
+        return OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
+    if (!TakeNode(path)) {
         Close();
         return false;
     }
     return ApplyLineSettings(baud);
+}
+
+// The living owner of the node's lock file, if any.
+std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) const
+{
+    const long pid = lock_.Owner(node);
+    if (pid == 0)
+        return std::nullopt;
+    return PortHolder{pid, ProgramName(pid)};
 }
 
 // Opens the node and makes it ours alone. Nothing is written to a node that
@@ -164,14 +175,6 @@ bool PosixSerialPort::Open(const std::string& name, int baud)
 // pseudo-terminal keeps that flag after its holder has gone, as long as its
 // other end is open: a flag that nobody else's handle stands behind is stale,
 // and the port is taken over as after a stale lock file.
-std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) const
-{
-    const long pid = lock_.Owner(node);
-    if (pid == 0)
-        return std::nullopt;
-    return PortHolder{pid, ProgramName(pid)};
-}
-
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
