@@ -1,7 +1,6 @@
 #include "QtTexts.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -40,7 +39,7 @@ bool InstallRussianQtTexts()
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QStringLiteral(":/translations"))) {
         delete translator;
         return false;
     }

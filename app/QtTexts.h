@@ -4,9 +4,10 @@
 
 namespace tavrin {
 
-// Installs Qt's Russian translation from the folder where Qt keeps its translations
-// (on Debian, package qt6-translations-l10n). Call once, after the application object
-// is created. False when the translation is missing: Qt's texts then stay English.
+// Installs Qt's Russian translation, which the build takes from Debian's package
+// qt6-translations-l10n and puts inside the program. Call once, after the
+// application object is created. False when it cannot be loaded: Qt's texts then
+// stay English.
 // The compare answer's details button reads "Подробнее".
 bool InstallRussianQtTexts();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Tavrin builds, tests and runs with.
 # Only what is missing is installed, so a second run is quick and quiet.
+# setup.sh PACKAGE...: those packages as well (for commands that need more).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgl-dev fonts-dejavu-core xdg-utils
   help2man dpkg-dev
   g++-mingw-w64-x86-64-posix wine64 googletest
+  "$@"
 )
 
 missing=()

@@ -12,12 +12,6 @@ namespace tavrin::test {
 
 AppFixture::AppFixture() { std::filesystem::create_directory(dir / "ports"); }
 
-AppFixture::~AppFixture()
-{
-    form.reset();
-    devices.clear();
-}
-
 void AppFixture::WriteSettings(const std::string& text) const { WriteBytes(SettingsPath(), text); }
 
 TForm1& AppFixture::StartWindow()
@@ -29,18 +23,6 @@ TForm1& AppFixture::StartWindow()
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTreeWidget>("TreeView1")->selectedItems().isEmpty(); }, 2000));
     return *form;
-}
-
-sim::SimulatedDevice& AppFixture::AddDevice(int port, const ConfigImage& image, const sim::Faults& faults)
-{
-    sim::Options options;
-    options.linkPath = (dir / "ports" / ("COM" + std::to_string(port))).string();
-    options.paced = false;
-    options.faults = faults;
-    devices.push_back(std::make_unique<sim::SimulatedDevice>(options));
-    devices.back()->SetImage(image);
-    devices.back()->Start();
-    return *devices.back();
 }
 
 void AppFixture::MissingPort(int port) const

@@ -1,7 +1,7 @@
 #pragma once
 // A main window started on a temporary folder of its own (settings.ini and
-// ports/), with simulated devices linked as its ports and an end of program
-// that only records the exit code.
+// ports/), with an end of program that only records the exit code;
+// AppWithDevicesFixture adds simulated devices linked as its ports.
 
 #include <memory>
 #include <ostream>
@@ -20,7 +20,6 @@
 #include <QTreeWidget>
 
 #include "ModalWatcher.h"
-#include "SimulatedDevice.h"
 #include "TForm1.h"
 #include "TempDir.h"
 #include "TestRecords.h"
@@ -35,7 +34,6 @@ namespace tavrin::test {
 class AppFixture : public ::testing::Test {
 protected:
     AppFixture();
-    ~AppFixture() override;
 
     std::string SettingsPath() const { return (dir / "settings.ini").string(); }
     void WriteSettings(const std::string& text) const;
@@ -43,8 +41,6 @@ protected:
     // Builds, shows and activates the window, as the program starts it.
     TForm1& StartWindow();
 
-    // A healthy simulated device on COMn holding image; faults as given.
-    sim::SimulatedDevice& AddDevice(int port, const ConfigImage& image, const sim::Faults& faults = {});
     // COMn names a port that does not exist.
     void MissingPort(int port) const;
 
@@ -78,7 +74,6 @@ protected:
     DeviceRoots deviceRoots;  // where the window looks for devices beyond COM1..COM4: nowhere unless a test says
     std::vector<int> exitCodes;
     ModalWatcher watcher;
-    std::vector<std::unique_ptr<sim::SimulatedDevice>> devices;
     std::unique_ptr<TForm1> form;
 };
 

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "ConfigFile.h"
 #include "FileSizeLimit.h"
 #include "HoldingProgram.h"
@@ -31,7 +31,7 @@ struct CommandCase {
     bool fromButton;
 };
 
-class DeviceCommandTest : public AppFixture, public ::testing::WithParamInterface<CommandCase> { };
+class DeviceCommandTest : public AppWithDevicesFixture, public ::testing::WithParamInterface<CommandCase> { };
 
 // With no port to open, each command reports only the open failure; the
 // hourglass sits on its own button while the message is up, and goes after.
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
         CommandCase{"CompareFromMenu", "N8", "BitBtn3", false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
-using CommandsTest = AppFixture;
+using CommandsTest = AppWithDevicesFixture;
 
 // A terminal program holds the port and takes no lock: the box says which.
 TEST_F(CommandsTest, APortThatAnotherProgramHoldsIsRefusedNamingIt)
@@ -164,7 +164,7 @@ struct FileFailure {
 
 void PrintTo(const FileFailure& failure, std::ostream* out) { *out << failure.name; }
 
-class FileFailureTest : public AppFixture, public ::testing::WithParamInterface<FileFailure> { };
+class FileFailureTest : public AppWithDevicesFixture, public ::testing::WithParamInterface<FileFailure> { };
 
 // File failures in the error box read as a Russian Windows words its input/output
 // errors, with the path; the record stays as it was.

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "Crc16.h"
 #include "TextCodec1251.h"
 
@@ -48,7 +48,7 @@ ConfigImage OnlyABitOfNoField()
 
 ConfigImage TheSame() { return MakeArray(DefaultConfig()); }
 
-class CompareDetailsTest : public AppFixture, public ::testing::WithParamInterface<CompareCase> { };
+class CompareDetailsTest : public AppWithDevicesFixture, public ::testing::WithParamInterface<CompareCase> { };
 
 TEST_P(CompareDetailsTest, TheAnswerTellsWhatDiffers)
 {

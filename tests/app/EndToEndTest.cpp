@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "ConfigFile.h"
 #include "SettingsFile.h"
 #include "TFrame3.h"
@@ -16,7 +16,7 @@
 namespace tavrin::test {
 namespace {
 
-using EndToEndTest = AppFixture;
+using EndToEndTest = AppWithDevicesFixture;
 
 TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
 {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "TForm5.h"
 
 namespace tavrin::test {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kAdapter = "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
 
-class PortMenuTest : public AppFixture {
+class PortMenuTest : public AppWithDevicesFixture {
 protected:
     PortMenuTest()
     {

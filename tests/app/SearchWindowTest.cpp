@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "TForm5.h"
 
 namespace tavrin::test {
@@ -22,7 +22,7 @@ QString Probe(int port, const char* outcome)
     return Opening(port) + QString::fromUtf8(">Порт открыт\r\n--Идентификация устройства...\r\n") + outcome;
 }
 
-class SearchWindowTest : public AppFixture {
+class SearchWindowTest : public AppWithDevicesFixture {
 protected:
     // Opens "Автоопределение"; once a search has ended, runs afterSearch (if
     // any) and clicks "Закрыть". Returns the log as it was when closed.

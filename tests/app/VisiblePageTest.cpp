@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "AppFixture.h"
+#include "AppWithDevicesFixture.h"
 #include "ConfigFile.h"
 #include "SettingsFile.h"
 #include "TestRecords.h"
@@ -30,7 +30,7 @@ struct RecordCommand {
 void PrintTo(const TreeSteps& steps, std::ostream* out) { *out << steps.name; }
 void PrintTo(const RecordCommand& command, std::ostream* out) { *out << command.name; }
 
-class VisiblePageTest : public AppFixture, public ::testing::WithParamInterface<std::tuple<TreeSteps, RecordCommand>> {
+class VisiblePageTest : public AppWithDevicesFixture, public ::testing::WithParamInterface<std::tuple<TreeSteps, RecordCommand>> {
 public:
     void Click(int node) { ClickNode(node); }
 

@@ -20,7 +20,10 @@ TEST(TextCodec1251, AgreesWithQtsDecoderOnEveryByte)
 {
     const std::string bytes = EveryByte();
     QStringDecoder qt("windows-1251");
-    ASSERT_TRUE(qt.isValid());
+    if (!qt.isValid())
+        GTEST_SKIP() << "this Qt has no Windows-1251 decoder (Qt for Windows is built without ICU); "
+                        "Cp1251Test checks the same table against the code page's chart";
+
     const QString expected = qt.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     const QString text = FromCp1251(bytes);
     ASSERT_EQ(text.size(), 256);

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# wine-window-test.sh WINDOWS_BUILD HOST_BIN SHOTS: tavrin.exe under Wine on a
+# virtual display, driven by mouse and keyboard as a technician would, against
+# vorsa-sim reached as Wine's COM1: read the device, compare, save a .bin, open
+# another .bin, program the device with it, exit. Then checks what each step
+# must leave behind, and keeps pictures of the main window and of a message box
+# in SHOTS.
+set -euo pipefail
+if [ -z "${TAVRIN_ON_XVFB:-}" ]; then
+  exec env TAVRIN_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+gui=$(cd "$1" && pwd)
+host_bin=$(cd "$2" && pwd)
+shots=$3
+here=$(cd "$(dirname "$0")" && pwd)
+prefix="$gui/wine-prefix"
+work=$(mktemp -d)
+simulator=
+cleanup() {
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "$simulator" ] && kill "$simulator" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "$gui/window-test-failure.png" &&
+    echo "The screen at the failure: $gui/window-test-failure.png" >&2
+  exit 1
+}
+
+# Two configurations that differ from each other and from the defaults.
+make_image() {  # make_image NAME NUMBER MESSAGE
+  printf '[Fields]\nN_1=%s\nuse_N1=1\nchannel_1 message=%s\nchannel_1 use_sms=1\n' "$2" "$3" > "$work/$1.ini"
+  "$host_bin/tavrin-cli" encode "$work/$1.ini" "$work/$1.bin" >/dev/null
+}
+make_image device +79001112233 Alarm-1
+make_image other +79004445566 Alarm-2
+cp "$work/device.bin" "$work/device-before.bin"
+
+mkdir -p "$work/app" "$work/ports"
+cp "$gui/bin/tavrin.exe" "$work/app/"
+"$here/wine-ports.sh" "$prefix" "$work/ports"
+"$host_bin/vorsa-sim" --link "$work/ports/COM1" --image "$work/device.bin" >/dev/null &
+simulator=$!
+
+"$here/wine-run.sh" "$prefix" "$work/app/tavrin.exe" >"$work/tavrin.log" 2>&1 &
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tavrin v1\.00$' | head -n 1) ||
+  fail "the main window did not show within 60 s"
+sleep 2
+
+# The main window's layout is fixed: its buttons sit at these places of its
+# client area, below the menu bar.
+menu_bar=$(( ${TAVRIN_MENU_BAR:-20} ))
+click() {  # click X Y, in the main window's client area below the menu bar
+  xdotool mousemove --window "$main" "$1" $(( $2 + menu_bar )) click 1
+}
+click_menu() {  # click_menu X: a menu of the menu bar
+  xdotool mousemove --window "$main" "$1" $(( menu_bar / 2 )) click 1
+}
+windows_shown() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
+# Waits for a window other than those of before to show; prints its id.
+wait_new_window() {  # wait_new_window BEFORE SECONDS
+  local before=$1
+  for _ in $(seq $(( $2 * 10 ))); do
+    local new
+    new=$(comm -13 <(echo "$before") <(windows_shown) | head -n 1)
+    [ -n "$new" ] && { echo "$new"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+press_in() {  # press_in WINDOW KEYS...: keys to that window, then a moment to act
+  local window=$1; shift
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$@"
+  sleep 1
+}
+type_in() {  # type_in WINDOW TEXT
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  xdotool type --delay 20 "$2"
+}
+windows_path() { echo "Z:${1//\//\\}"; }
+
+import -window "$main" "$work/start.png"
+
+echo "Read: the Считать button"
+click 235 15
+sleep 4
+import -window "$main" "$work/main-after-read.png"
+
+echo "Compare: the Сравнить button"
+before=$(windows_shown)
+click 425 15
+box=$(wait_new_window "$before" 10) || fail "no answer box after Сравнить"
+sleep 1
+import -window "$box" "$work/compare-box.png"
+press_in "$box" Return
+
+echo "Save: the tool bar's save button, to saved.bin"
+before=$(windows_shown)
+click 51 14
+dialog=$(wait_new_window "$before" 10) || fail "no save dialog"
+sleep 1
+type_in "$dialog" "$(windows_path "$work/saved.bin")"
+press_in "$dialog" Return
+[ -f "$work/saved.bin" ] || fail "saved.bin was not written"
+
+echo "Open: the tool bar's open button, other.bin"
+before=$(windows_shown)
+click 22 14
+dialog=$(wait_new_window "$before" 10) || fail "no open dialog"
+sleep 1
+type_in "$dialog" "$(windows_path "$work/other.bin")"
+press_in "$dialog" Return
+
+echo "Program: the Записать button"
+before=$(windows_shown)
+click 331 15
+sleep 6
+box=$(wait_new_window "$before" 1 || true)
+[ -n "$box" ] && press_in "$box" Return
+
+echo "Exit: the file menu's Выход"
+click_menu 20
+press_in "$main" Up Return
+for _ in $(seq 100); do
+  [ -f "$work/app/settings.ini" ] && break
+  sleep 0.1
+done
+
+[ -f "$work/app/settings.ini" ] || fail "settings.ini was not written beside tavrin.exe at Выход"
+cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
+cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
+grep -q '^N_1=+79004445566' "$work/app/settings.ini" || fail "settings.ini does not hold the configuration opened"
+
+mkdir -p "$shots"
+cp "$work/main-after-read.png" "$shots/windows-main.png"
+cp "$work/compare-box.png" "$shots/windows-compare.png"
+echo "The window under Wine: read, compare, save, open, program and exit all passed."
+echo "Pictures: $shots/windows-main.png, $shots/windows-compare.png"
