@@ -25,8 +25,12 @@ trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*" >&2
-  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "$gui/window-test-failure.png" &&
-    echo "The screen at the failure: $gui/window-test-failure.png" >&2
+  import -window root "$work/failure.png" 2>/dev/null || true
+  rm -rf "$gui/window-test-failure"
+  mkdir -p "$gui/window-test-failure"
+  cp "$work"/*.png "$work"/*.ini "$work/tavrin.log" "$gui/window-test-failure/" 2>/dev/null || true
+  cp "$work/app/settings.ini" "$gui/window-test-failure/settings-written.ini" 2>/dev/null || true
+  echo "The screen at the failure and before: $gui/window-test-failure/" >&2
   exit 1
 }
 
@@ -35,19 +39,29 @@ make_image() {  # make_image NAME NUMBER MESSAGE
   printf '[Fields]\nN_1=%s\nuse_N1=1\nchannel_1 message=%s\nchannel_1 use_sms=1\n' "$2" "$3" > "$work/$1.ini"
   "$host_bin/tavrin-cli" encode "$work/$1.ini" "$work/$1.bin" >/dev/null
 }
-make_image device +79001112233 Alarm-1
-make_image other +79004445566 Alarm-2
+make_image device 9001112233 Alarm-1
+make_image other 9004445566 Alarm-2
 cp "$work/device.bin" "$work/device-before.bin"
 
 mkdir -p "$work/app" "$work/ports"
 cp "$gui/bin/tavrin.exe" "$work/app/"
 "$here/wine-ports.sh" "$prefix" "$work/ports"
+# Debian's Wine offers programs its own faces (MS Sans Serif, Tahoma) only from
+# the prefix's Fonts folder, where Windows keeps its fonts too.
+ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
 "$host_bin/vorsa-sim" --link "$work/ports/COM1" --image "$work/device.bin" >/dev/null &
 simulator=$!
 
-"$here/wine-run.sh" "$prefix" "$work/app/tavrin.exe" >"$work/tavrin.log" 2>&1 &
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tavrin v1\.00$' | head -n 1) ||
-  fail "the main window did not show within 60 s"
+# The file dialogs start in the working folder, where the files are.
+(cd "$work" && exec "$here/wine-run.sh" "$prefix" "$work/app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
+main=
+for _ in $(seq 600); do
+  # Windows come and go while Wine starts: a search may meet one that is gone.
+  main=$(xdotool search --onlyvisible --name '^Tavrin v1\.00$' 2>/dev/null | head -n 1) || true
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not show within 60 s"
 sleep 2
 
 # The main window's layout is fixed: its buttons sit at these places of its
@@ -58,6 +72,13 @@ click() {  # click X Y, in the main window's client area below the menu bar
 }
 click_menu() {  # click_menu X: a menu of the menu bar
   xdotool mousemove --window "$main" "$1" $(( menu_bar / 2 )) click 1
+}
+wait_for_file() {  # wait_for_file PATH: up to 10 s
+  for _ in $(seq 100); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 windows_shown() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 # Waits for a window other than those of before to show; prints its id.
@@ -77,11 +98,25 @@ press_in() {  # press_in WINDOW KEYS...: keys to that window, then a moment to a
   xdotool key --clearmodifiers "$@"
   sleep 1
 }
+# Return until the dialog has gone: the first may only take the name that
+# the file name's completion offers. A completion list left open would take
+# the next click, so it is closed too.
+accept_dialog() {  # accept_dialog DIALOG BEFORE
+  for _ in 1 2 3; do
+    press_in "$1" Return
+    if ! windows_shown | grep -qx "$1"; then
+      for left in $(comm -13 <(echo "$2") <(windows_shown)); do
+        press_in "$left" Escape
+      done
+      return 0
+    fi
+  done
+  return 1
+}
 type_in() {  # type_in WINDOW TEXT
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   xdotool type --delay 20 "$2"
 }
-windows_path() { echo "Z:${1//\//\\}"; }
 
 import -window "$main" "$work/start.png"
 
@@ -96,6 +131,7 @@ click 425 15
 box=$(wait_new_window "$before" 10) || fail "no answer box after Сравнить"
 sleep 1
 import -window "$box" "$work/compare-box.png"
+import -window root "$work/compare-screen.png"
 press_in "$box" Return
 
 echo "Save: the tool bar's save button, to saved.bin"
@@ -103,37 +139,35 @@ before=$(windows_shown)
 click 51 14
 dialog=$(wait_new_window "$before" 10) || fail "no save dialog"
 sleep 1
-type_in "$dialog" "$(windows_path "$work/saved.bin")"
-press_in "$dialog" Return
-[ -f "$work/saved.bin" ] || fail "saved.bin was not written"
+type_in "$dialog" saved.bin
+import -window root "$work/save-dialog.png"
+accept_dialog "$dialog" "$before" || fail "the save dialog did not take saved.bin"
+wait_for_file "$work/saved.bin" || fail "saved.bin was not written"
 
 echo "Open: the tool bar's open button, other.bin"
 before=$(windows_shown)
 click 22 14
 dialog=$(wait_new_window "$before" 10) || fail "no open dialog"
 sleep 1
-type_in "$dialog" "$(windows_path "$work/other.bin")"
-press_in "$dialog" Return
+type_in "$dialog" other.bin
+accept_dialog "$dialog" "$before" || fail "the open dialog did not take other.bin"
+import -window root "$work/after-open.png"
 
 echo "Program: the Записать button"
 before=$(windows_shown)
 click 331 15
 sleep 6
+import -window root "$work/after-program.png"
 box=$(wait_new_window "$before" 1 || true)
 [ -n "$box" ] && press_in "$box" Return
 
 echo "Exit: the file menu's Выход"
 click_menu 20
 press_in "$main" Up Return
-for _ in $(seq 100); do
-  [ -f "$work/app/settings.ini" ] && break
-  sleep 0.1
-done
-
-[ -f "$work/app/settings.ini" ] || fail "settings.ini was not written beside tavrin.exe at Выход"
+wait_for_file "$work/app/settings.ini" || fail "settings.ini was not written beside tavrin.exe at Выход"
 cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
 cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
-grep -q '^N_1=+79004445566' "$work/app/settings.ini" || fail "settings.ini does not hold the configuration opened"
+tr -d '\r' < "$work/app/settings.ini" | grep -qx 'N_1=9004445566' || fail "settings.ini does not hold the configuration opened"
 
 mkdir -p "$shots"
 cp "$work/main-after-read.png" "$shots/windows-main.png"

@@ -1,5 +1,6 @@
 #include "DesignFont.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 namespace tavrin {
@@ -11,8 +12,14 @@ QFont DesignedOrNarrowed(const QString& family, int pixelSize, int substituteStr
     QFont font(family);
     font.setPixelSize(pixelSize);
     font.setStyleHint(QFont::SansSerif);
-    if (QFontInfo(font).family() != family)
-        font.setStretch(substituteStretch);
+    const QFontInfo resolved(font);
+    if (resolved.family() == family && resolved.pixelSize() == pixelSize)
+        return font;
+    // A bitmap face that the system offers only at another size, or a bitmap
+    // face it chose instead, cannot be narrowed: the system's own face stands in.
+    if (resolved.family() == family || !QFontDatabase::isSmoothlyScalable(resolved.family()))
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setStretch(substituteStretch);
     return font;
 }
 

@@ -25,11 +25,6 @@ TForm1& AppFixture::StartWindow()
     return *form;
 }
 
-void AppFixture::MissingPort(int port) const
-{
-    std::filesystem::create_symlink(dir / "no-such-terminal", dir / "ports" / ("COM" + std::to_string(port)));
-}
-
 QTreeWidgetItem* AppFixture::Node(int absoluteIndex) const
 {
     auto* tree = Find<QTreeWidget>("TreeView1");
