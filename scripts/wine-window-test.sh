@@ -130,8 +130,9 @@ before=$(windows_shown)
 click 425 15
 box=$(wait_new_window "$before" 10) || fail "no answer box after Сравнить"
 sleep 1
-import -window "$box" "$work/compare-box.png"
-import -window root "$work/compare-screen.png"
+# The answer box shows over the main window: the picture is the window's place on the screen.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/compare-box.png"
 press_in "$box" Return
 
 echo "Save: the tool bar's save button, to saved.bin"
