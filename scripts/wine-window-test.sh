@@ -135,32 +135,33 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/compare-box.png"
 press_in "$box" Return
 
+# A tool bar button's file dialog, answered with a name in the working folder.
+answer_file_dialog() {  # answer_file_dialog BUTTON_X NAME
+  local before dialog
+  before=$(windows_shown)
+  click "$1" 14
+  dialog=$(wait_new_window "$before" 10) || fail "no file dialog for $2"
+  sleep 1
+  type_in "$dialog" "$2"
+  import -window root "$work/dialog-$2.png"
+  accept_dialog "$dialog" "$before" || fail "the file dialog did not take $2"
+}
+
 echo "Save: the tool bar's save button, to saved.bin"
-before=$(windows_shown)
-click 51 14
-dialog=$(wait_new_window "$before" 10) || fail "no save dialog"
-sleep 1
-type_in "$dialog" saved.bin
-import -window root "$work/save-dialog.png"
-accept_dialog "$dialog" "$before" || fail "the save dialog did not take saved.bin"
+answer_file_dialog 51 saved.bin
 wait_for_file "$work/saved.bin" || fail "saved.bin was not written"
 
 echo "Open: the tool bar's open button, other.bin"
-before=$(windows_shown)
-click 22 14
-dialog=$(wait_new_window "$before" 10) || fail "no open dialog"
-sleep 1
-type_in "$dialog" other.bin
-accept_dialog "$dialog" "$before" || fail "the open dialog did not take other.bin"
-import -window root "$work/after-open.png"
+answer_file_dialog 22 other.bin
 
 echo "Program: the Записать button"
 before=$(windows_shown)
 click 331 15
 sleep 6
 import -window root "$work/after-program.png"
-box=$(wait_new_window "$before" 1 || true)
-[ -n "$box" ] && press_in "$box" Return
+if box=$(wait_new_window "$before" 1); then
+  press_in "$box" Return
+fi
 
 echo "Exit: the file menu's Выход"
 click_menu 20
