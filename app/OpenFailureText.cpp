@@ -22,14 +22,6 @@ constexpr ReasonText kRussian[] = {
     {OpenFailureReason::SystemError, "Система не дала открыть порт."},
 };
 
-QString Holder(const OpenFailure& why)
-{
-    if (why.holderPid == 0)
-        return {};
-    const QString pid = QStringLiteral("PID %1").arg(why.holderPid);
-    return QStringLiteral(": ") + (why.holderName.empty() ? pid : QString::fromStdString(why.holderName) + ", " + pid);
-}
-
 }  // namespace
 
 QString OpenFailureInRussian(const OpenFailure& why)
@@ -38,8 +30,10 @@ QString OpenFailureInRussian(const OpenFailure& why)
         if (entry.reason != why.reason)
             continue;
         QString text = QString::fromUtf8(entry.text);
-        if (why.reason == OpenFailureReason::HeldByAnotherProgram)
-            text = text.arg(Holder(why));
+        if (why.reason == OpenFailureReason::HeldByAnotherProgram) {
+            const std::string holder = why.Holder();
+            text = text.arg(holder.empty() ? QString() : QString::fromStdString(": " + holder));
+        }
         if (!why.systemText.empty())
             text += QString::fromUtf8("\nСообщение системы: ") + QString::fromStdString(why.systemText);
         return text;

@@ -48,8 +48,8 @@ std::string OpenFailureText(const OpenFailure& why)
     for (const ReasonText& entry : kReasons)
         if (entry.reason == why.reason)
             text = entry.text;
-    if (why.holderPid != 0)
-        text += ": " + (why.holderName.empty() ? "" : why.holderName + ", ") + "PID " + std::to_string(why.holderPid);
+    if (const std::string holder = why.Holder(); !holder.empty())
+        text += ": " + holder;
     if (!why.systemText.empty())
         text += " (" + why.systemText + ")";
     return text;

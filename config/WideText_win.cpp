@@ -20,4 +20,16 @@ std::string Narrow(const std::wstring& wide)
     return utf8;
 }
 
+std::string SystemErrorText(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = n ? std::wstring(text, n) : L"error " + std::to_wstring(error);
+    LocalFree(text);
+    wide.erase(wide.find_last_not_of(L" .\r\n") + 1);
+    return Narrow(wide);
+}
+
 }  // namespace tavrin

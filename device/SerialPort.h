@@ -27,6 +27,14 @@ struct OpenFailure {
     long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown
     std::string holderName;  // and its program name ("minicom"), "" when unknown
     std::string systemText;  // the system's own words (UTF-8), "" when it gave none
+
+    // The holder as the messages name it ("minicom, PID 4242"), "" when unknown.
+    std::string Holder() const
+    {
+        if (holderPid == 0)
+            return {};
+        return (holderName.empty() ? "" : holderName + ", ") + "PID " + std::to_string(holderPid);
+    }
 };
 
 class SerialPort {

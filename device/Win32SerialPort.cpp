@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PortNames.h"
+#include "WideText_win.h"
 
 namespace tavrin {
 
@@ -71,25 +72,6 @@ COMMTIMEOUTS DeviceTimeouts()
     return timeouts;
 }
 
-// The system's text for an error, in UTF-8, without its line break.
-std::string SystemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text != nullptr ? text : L"", length);
-    LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
-        wide.pop_back();
-    std::string utf8(
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-        static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-
 struct OpenError {
     DWORD error;
     OpenFailureReason reason;
@@ -104,7 +86,7 @@ constexpr OpenError kOpenErrors[] = {
     {ERROR_SHARING_VIOLATION, OpenFailureReason::HeldByAnotherProgram},
 };
 
-OpenFailure Because(OpenFailureReason reason, DWORD error) { return {reason, 0, "", SystemText(error)}; }
+OpenFailure Because(OpenFailureReason reason, DWORD error) { return {reason, 0, "", SystemErrorText(error)}; }
 
 OpenFailure OpenErrorFailure(DWORD error)
 {

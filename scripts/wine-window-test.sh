@@ -66,7 +66,7 @@ sleep 2
 
 # The main window's layout is fixed: its buttons sit at these places of its
 # client area, below the menu bar.
-menu_bar=$(( ${TAVRIN_MENU_BAR:-20} ))
+menu_bar=20
 click() {  # click X Y, in the main window's client area below the menu bar
   xdotool mousemove --window "$main" "$1" $(( $2 + menu_bar )) click 1
 }

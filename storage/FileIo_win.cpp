@@ -48,19 +48,6 @@ bool IsDirectory(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The system's own text for an error, in one line.
-std::string SystemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide = n ? std::wstring(text, n) : L"error " + std::to_wstring(error);
-    LocalFree(text);
-    wide.erase(wide.find_last_not_of(L" .\r\n") + 1);
-    return Narrow(wide);
-}
-
 StorageError Win32Error(const std::string& path, DWORD error)
 {
     // Creating a file whose name is a folder is refused as access denied.
@@ -69,7 +56,7 @@ StorageError Win32Error(const std::string& path, DWORD error)
     for (const Condition& c : kConditions)
         if (c.error == error)
             return FileError(path, c.text);
-    return FileError(path, SystemText(error));
+    return FileError(path, SystemErrorText(error));
 }
 
 // Closes the handle when it goes out of scope.
