@@ -15,23 +15,23 @@ namespace {
 
 struct Condition {
     DWORD error;
-    const char* text;
+    FileCondition condition;
 };
 
 // The conditions a technician can act on; anything else keeps the system's text.
 constexpr Condition kConditions[] = {
-    {ERROR_FILE_NOT_FOUND, "file not found"},
-    {ERROR_PATH_NOT_FOUND, "path not found"},
-    {ERROR_ACCESS_DENIED, "access denied"},
-    {ERROR_SHARING_VIOLATION, "access denied"},
-    {ERROR_LOCK_VIOLATION, "access denied"},
-    {ERROR_WRITE_PROTECT, "access denied"},
-    {ERROR_DISK_FULL, "disk full"},
-    {ERROR_HANDLE_DISK_FULL, "disk full"},
-    {ERROR_INVALID_NAME, "invalid file name"},
-    {ERROR_BAD_PATHNAME, "invalid file name"},
-    {ERROR_FILENAME_EXCED_RANGE, "invalid file name"},
-    {ERROR_DIRECTORY, "invalid file name"},
+    {ERROR_FILE_NOT_FOUND, FileCondition::FileNotFound},
+    {ERROR_PATH_NOT_FOUND, FileCondition::PathNotFound},
+    {ERROR_ACCESS_DENIED, FileCondition::AccessDenied},
+    {ERROR_SHARING_VIOLATION, FileCondition::AccessDenied},
+    {ERROR_LOCK_VIOLATION, FileCondition::AccessDenied},
+    {ERROR_WRITE_PROTECT, FileCondition::AccessDenied},
+    {ERROR_DISK_FULL, FileCondition::DiskFull},
+    {ERROR_HANDLE_DISK_FULL, FileCondition::DiskFull},
+    {ERROR_INVALID_NAME, FileCondition::InvalidFileName},
+    {ERROR_BAD_PATHNAME, FileCondition::InvalidFileName},
+    {ERROR_FILENAME_EXCED_RANGE, FileCondition::InvalidFileName},
+    {ERROR_DIRECTORY, FileCondition::InvalidFileName},
 };
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
@@ -52,11 +52,11 @@ StorageError Win32Error(const std::string& path, DWORD error)
 {
     // Creating a file whose name is a folder is refused as access denied.
     if (error == ERROR_ACCESS_DENIED && IsDirectory(path))
-        return FileError(path, "not a regular file");
+        return StorageError(path, FileCondition::NotARegularFile);
     for (const Condition& c : kConditions)
         if (c.error == error)
-            return FileError(path, c.text);
-    return FileError(path, SystemErrorText(error));
+            return StorageError(path, c.condition);
+    return StorageError(path, FileCondition::Other, SystemErrorText(error));
 }
 
 // Closes the handle when it goes out of scope.
@@ -117,20 +117,21 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 StorageError FileError(const std::string& path, int errnoValue)
 {
     if (path.empty())
-        return FileError(path, "invalid file name");
+        return StorageError(path, FileCondition::InvalidFileName);
     if (errnoValue == ENOENT)
-        return FileError(path, IsDirectory(ParentDir(path)) ? "file not found" : "path not found");
+        return StorageError(
+            path, IsDirectory(ParentDir(path)) ? FileCondition::FileNotFound : FileCondition::PathNotFound);
     if (errnoValue == EACCES)
-        return FileError(path, "access denied");
+        return StorageError(path, FileCondition::AccessDenied);
     if (errnoValue == ENOSPC)
-        return FileError(path, "disk full");
-    return FileError(path, std::strerror(errnoValue));
+        return StorageError(path, FileCondition::DiskFull);
+    return StorageError(path, FileCondition::Other, std::strerror(errnoValue));
 }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
 {
     if (path.empty())
-        throw FileError(path, "invalid file name");
+        throw StorageError(path, FileCondition::InvalidFileName);
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -141,7 +142,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
     }
     // Only a file on disk: a device or a pipe under the name could hold the program up.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw FileError(path, "not a regular file");
+        throw StorageError(path, FileCondition::NotARegularFile);
     std::string bytes;
     char buffer[65536];
     while (bytes.size() < maxBytes) {
@@ -159,7 +160,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || LastSeparator(path) == path.size() - 1)
-        throw FileError(path, "invalid file name");
+        throw StorageError(path, FileCondition::InvalidFileName);
 
     std::string tempPath;
     Handle temp(CreateTempFile(path, tempPath));
