@@ -1,14 +1,15 @@
 #include "PortHolders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/major.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -16,25 +17,63 @@ namespace {
 
 constexpr const char* kProc = "/proc";
 
-// The numeric entries of a /proc folder, one call of visit each, until visit
-// gives true; false when none did or the folder cannot be read.
-template <typename Visit> bool AnyNumberedEntry(const std::string& dir, Visit visit)
-{
-    DIR* folder = opendir(dir.c_str());
-    if (folder == nullptr)
-        return false;
-    bool found = false;
-    while (const dirent* entry = readdir(folder)) {
-        char* end = nullptr;
-        std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && visit(entry->d_name)) {
-            found = true;
-            break;
-        }
+// Room for a few hundred names of /proc in one read: a process whose
+// descriptors do not fit is one with many.
+constexpr std::size_t kListingBytes = 8192;
+
+// More than the longest entry of a /proc listing takes.
+constexpr std::size_t kLongestEntry = 256;
+
+// The pseudo-terminal multiplexer, /dev/ptmx: each descriptor of it is the master of one terminal.
+const dev_t kPtyMultiplexer = makedev(TTYAUX_MAJOR, 2);
+
+bool IsNumber(const char* name) { return name[0] >= '0' && name[0] <= '9'; }
+
+// A folder of /proc, listed a buffer at a time; only its numeric names
+// (process IDs, descriptor numbers) are given.
+class ProcFolder {
+public:
+    ProcFolder(int at, const std::string& path) : fd_(openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) { }
+    ~ProcFolder()
+    {
+        if (fd_ >= 0)
+            close(fd_);
     }
-    closedir(folder);
-    return found;
-}
+    ProcFolder(const ProcFolder&) = delete;
+    ProcFolder& operator=(const ProcFolder&) = delete;
+
+    int Fd() const { return fd_; }
+
+    // The names of the next part of the listing, valid until the next call;
+    // false at the end, or when the folder cannot be read.
+    bool Next(std::vector<const char*>& names)
+    {
+        names.clear();
+        if (fd_ < 0 || ended_)
+            return false;
+        const ssize_t got = getdents64(fd_, buffer_, sizeof buffer_);
+        if (got <= 0)
+            return false;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at);
+            at += entry->d_reclen;
+            if (IsNumber(entry->d_name))
+                names.push_back(entry->d_name);
+        }
+        // The kernel puts in as many entries as fit: room left over for
+        // another means that the listing has ended, and spares a read.
+        ended_ = sizeof buffer_ - static_cast<std::size_t>(got) >= kLongestEntry;
+        return true;
+    }
+
+    // Whether the last part read was the whole rest of the listing.
+    bool Ended() const { return ended_; }
+
+private:
+    int fd_;
+    bool ended_ = false;
+    alignas(dirent64) char buffer_[kListingBytes];
+};
 
 // The number of a pseudo-terminal's slave node (/dev/pts/N), nothing for any other device.
 std::optional<long> PtyIndex(dev_t device)
@@ -45,62 +84,128 @@ std::optional<long> PtyIndex(dev_t device)
     return static_cast<long>(kind - UNIX98_PTY_SLAVE_MAJOR) * 256 + minor(device);
 }
 
-// What one process has open of the device: the node itself, and for a
-// pseudo-terminal its master (the far end of the line).
-struct Uses {
-    bool node = false;
-    bool farEnd = false;
-};
-
-// Only links into /dev are looked at: sockets, pipes and files elsewhere are no
-// serial port, and stat on a file of a network file system could wait for long.
-void Look(const std::string& process, const char* fd, dev_t device, std::optional<long> ptyIndex, Uses& uses)
+// The terminal whose master a descriptor of /dev/ptmx is ("tty-index:" in its fdinfo).
+std::optional<long> MasterIndex(int proc, const std::string& fdinfo)
 {
-    const std::string link = process + "/fd/" + fd;
-    char target[16] = {};
-    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-    const std::string_view path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
-    if (!path.starts_with("/dev/"))
-        return;
-    if (ptyIndex && (path == "/dev/ptmx" || path == "/dev/pts/ptmx")) {
-        std::ifstream info(process + "/fdinfo/" + fd);
-        for (std::string line; std::getline(info, line);)
-            if (line.starts_with("tty-index:") && std::strtol(line.c_str() + 10, nullptr, 10) == *ptyIndex)
-                uses.farEnd = true;
-        return;
-    }
-    struct stat node { };
-    if (stat(link.c_str(), &node) == 0 && S_ISCHR(node.st_mode) && node.st_rdev == device)
-        uses.node = true;
+    const int fd = openat(proc, fdinfo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[512] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    const char* line = got > 0 ? std::strstr(text, "tty-index:") : nullptr;
+    if (line == nullptr)
+        return std::nullopt;
+    return std::strtol(line + std::strlen("tty-index:"), nullptr, 10);
 }
+
+// One look, process by process, within the bound on descriptors.
+class HolderSearch {
+public:
+    explicit HolderSearch(const struct stat& node) : node_(node), ptyIndex_(PtyIndex(node.st_rdev)) { }
+
+    // A holder is found, or the bound reached.
+    bool Done() const { return !holder_.empty() || left_ == 0; }
+
+    // Looks at the descriptors of the process; false, having looked at none,
+    // when they are many and evenIfMany is false: the process is for later.
+    bool LookInto(int proc, const char* pid, bool evenIfMany)
+    {
+        ProcFolder fds(proc, std::string(pid) + "/fd");
+        std::vector<const char*> names;
+        bool usesNode = false;
+        std::vector<std::string> masters;
+        for (bool first = true; left_ > 0 && fds.Next(names); first = false) {
+            if (first && !fds.Ended() && !evenIfMany)
+                return false;
+            for (const char* fd : names) {
+                if (left_ == 0)
+                    break;
+                --left_;
+                if (std::optional<CharDevice> file = DeviceOf(fds.Fd(), fd)) {
+                    usesNode = usesNode || IsNode(*file);
+                    if (ptyIndex_ && file->device == kPtyMultiplexer)
+                        masters.push_back(fd);
+                }
+            }
+        }
+        if (usesNode && !HoldsFarEnd(proc, pid, masters))
+            holder_ = pid;
+        return true;
+    }
+
+    HolderLook Result() const
+    {
+        HolderLook look;
+        look.complete = !holder_.empty() || left_ > 0;
+        if (!holder_.empty()) {
+            const long pid = std::strtol(holder_.c_str(), nullptr, 10);
+            look.holder = PortHolder{pid, ProgramName(pid)};
+        }
+        return look;
+    }
+
+private:
+    struct CharDevice {
+        dev_t device;
+        dev_t fileSystem;  // of the node it was opened by
+    };
+
+    // The character device that a descriptor leads to; nothing for a file,
+    // a pipe, a socket... One statx a descriptor, from the kernel's cached
+    // attributes, so that a file of a network file system does not wait on
+    // its server.
+    static std::optional<CharDevice> DeviceOf(int fds, const char* fd)
+    {
+        struct statx file { };
+        if (statx(fds, fd, AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE, &file) != 0 || !S_ISCHR(file.stx_mode))
+            return std::nullopt;
+        return CharDevice{
+            makedev(file.stx_rdev_major, file.stx_rdev_minor), makedev(file.stx_dev_major, file.stx_dev_minor)};
+    }
+
+    // Device numbers name a serial port whatever node (or bind mount of one)
+    // leads to it; a pseudo-terminal's number is only unique within its own
+    // devpts, so that must be the node's too.
+    bool IsNode(const CharDevice& file) const
+    {
+        return file.device == node_.st_rdev && (!ptyIndex_ || file.fileSystem == node_.st_dev);
+    }
+
+    // The process that serves a pseudo-terminal's far end (a simulated
+    // device) may open the node for a moment of its own, to clear what the
+    // last user left unread; it stands where the device is, not beside us.
+    bool HoldsFarEnd(int proc, const char* pid, const std::vector<std::string>& masters) const
+    {
+        for (const std::string& fd : masters)
+            if (MasterIndex(proc, std::string(pid) + "/fdinfo/" + fd) == ptyIndex_)
+                return true;
+        return false;
+    }
+
+    const struct stat node_;
+    const std::optional<long> ptyIndex_;
+    std::size_t left_ = kMostDescriptorsLooked;
+    std::string holder_;
+};
 
 }  // namespace
 
-// The process that serves a pseudo-terminal's far end (a simulated device)
-// may open the node for a moment of its own, to clear what the last user left
-// unread; it stands where the device is, not beside us, and is no holder.
-std::optional<PortHolder> FindPortHolder(dev_t device)
+HolderLook FindPortHolder(const struct stat& node)
 {
+    ProcFolder proc(AT_FDCWD, kProc);
     const std::string self = std::to_string(getpid());
-    const std::optional<long> ptyIndex = PtyIndex(device);
-    std::string holder;
-    AnyNumberedEntry(kProc, [&](const char* pid) {
-        if (pid == self)
-            return false;
-        const std::string process = std::string(kProc) + "/" + pid;
-        Uses uses;
-        AnyNumberedEntry(process + "/fd", [&](const char* fd) {
-            Look(process, fd, device, ptyIndex, uses);
-            return false;
-        });
-        if (uses.node && !uses.farEnd)
-            holder = pid;
-        return !holder.empty();
-    });
-    if (holder.empty())
-        return std::nullopt;
-    const long pid = std::strtol(holder.c_str(), nullptr, 10);
-    return PortHolder{pid, ProgramName(pid)};
+    HolderSearch search(node);
+    std::vector<std::string> many;
+    std::vector<const char*> pids;
+    while (!search.Done() && proc.Next(pids))
+        for (const char* pid : pids)
+            if (!search.Done() && pid != self && !search.LookInto(proc.Fd(), pid, false))
+                many.push_back(pid);
+    for (const std::string& pid : many)
+        if (!search.Done())
+            search.LookInto(proc.Fd(), pid.c_str(), true);
+    return search.Result();
 }
 
 std::string ProgramName(long pid)

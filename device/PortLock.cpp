@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -29,7 +31,8 @@ bool WriteNewFile(const std::string& path, const std::string& text)
 }
 
 // The PID that a lock file names: nothing when the file cannot be opened
-// (errno says why), 0 when it holds no PID.
+// (errno says why), 0 when it holds no PID. The PID is written in ASCII; older
+// programs wrote it as a 4-byte binary number, which is read too.
 std::optional<long> ReadPid(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -42,7 +45,14 @@ std::optional<long> ReadPid(const std::string& path)
         return 0;
     char* end = nullptr;
     long pid = std::strtol(text, &end, 10);
-    return end == text || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ? 0 : pid;
+    if (end == text) {
+        if (got != sizeof(int32_t))
+            return 0;
+        int32_t binary = 0;
+        std::memcpy(&binary, text, sizeof binary);
+        pid = binary;
+    }
+    return pid <= 0 || pid > std::numeric_limits<pid_t>::max() ? 0 : pid;
 }
 
 std::string PidText(pid_t pid)

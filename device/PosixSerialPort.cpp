@@ -18,6 +18,7 @@
 
 #include "PortHolders.h"
 #include "PortNames.h"
+#include "SystemTerminals.h"
 
 namespace tavrin {
 
@@ -104,7 +105,7 @@ std::optional<PortHolder> HolderOfNode(const std::string& path)
     struct stat node { };
     if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
         return std::nullopt;
-    return FindPortHolder(node.st_rdev);
+    return FindPortHolder(node).holder;
 }
 
 // The driver's serial settings; nothing for a terminal that has none (a
@@ -168,13 +169,9 @@ std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) co
 }
 
 // Opens the node and makes it ours alone. Nothing is written to a node that
-// is no terminal, nor to one that another process has open: a program that
-// takes no lock (a terminal program, a modem manager probing a new adapter)
-// would otherwise read the device's bytes along with us. Root passes another
-// program's exclusive hold (TIOCEXCL), and that look keeps root out too. A
-// pseudo-terminal keeps that flag after its holder has gone, as long as its
-// other end is open: a flag that nobody else's handle stands behind is stale,
-// and the port is taken over as after a stale lock file.
+// is no device's terminal, nor to one that another process has open: a
+// program that takes no lock (a terminal program, a modem manager probing a
+// new adapter) would otherwise read the device's bytes along with us.
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -187,23 +184,25 @@ bool PosixSerialPort::TakeNode(const std::string& path)
     }
     if (!isatty(fd_))
         return OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
+    struct stat node { };
+    if (fstat(fd_, &node) != 0)
+        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+    if (IsSystemTerminal(node.st_rdev))
+        return OpenFailed(Because(OpenFailureReason::NotASerialDevice));
     // A serial port of the machine with no UART behind it (most /dev/ttyS*)
     // opens, and then stays silent: it counts as absent.
     std::optional<serial_struct> serial = SerialSettings(fd_);
     if (serial && serial->type == PORT_UNKNOWN)
         return OpenFailed(Because(OpenFailureReason::NotFound));
-    struct stat node { };
-    if (fstat(fd_, &node) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
-    if (std::optional<PortHolder> holder = FindPortHolder(node.st_rdev))
-        return OpenFailed(HeldBy(holder));
+    const HolderLook look = FindPortHolder(node);
+    if (look.holder)
+        return OpenFailed(HeldBy(look.holder));
     // Another handle of this program, or a program that this user cannot see
     // in /proc, is named by its lock file where it made one.
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path)))
         return OpenFailed(HeldBy(LockOwner(DeviceNode(path))));
-    if (ioctl(fd_, TIOCEXCL) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
-    exclusive_ = true;
+    if (!HoldExclusively(look.complete))
+        return false;
     // An FTDI-style adapter holds each reply back by its latency timer unless told otherwise.
     if (serial && (serial->flags & ASYNC_LOW_LATENCY) == 0)
         lowLatencySet_ = SetLowLatency(fd_, true);
@@ -212,6 +211,25 @@ bool PosixSerialPort::TakeNode(const std::string& path)
     savedSettings_ = termios{};
     if (tcgetattr(fd_, &*savedSettings_) != 0)
         savedSettings_.reset();
+    return true;
+}
+
+// Sets the terminal's exclusive flag (TIOCEXCL), which keeps every later open
+// out but root's. Root passes another program's flag, so it is looked at
+// first. A pseudo-terminal keeps the flag after its holder has gone, as long
+// as its other end is open: a flag that a whole look into /proc found no other
+// handle behind is stale, and the port is taken over as after a stale lock
+// file, the flag left standing as it was found.
+bool PosixSerialPort::HoldExclusively(bool lookedAtAll)
+{
+    int heldExclusively = 0;
+    if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
+        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+    if (heldExclusively != 0)
+        return lookedAtAll || OpenFailed(HeldBy(std::nullopt));
+    if (ioctl(fd_, TIOCEXCL) != 0)
+        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+    exclusive_ = true;
     return true;
 }
 

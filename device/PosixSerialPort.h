@@ -26,8 +26,9 @@ public:
 
     // Closes any earlier handle, then opens the name (Windows-1251) as
     // PortPath gives it. A missing node, a serial port with no UART behind it,
-    // one that is no terminal, one that another process has open, or one
-    // already held (an flock, a lock file, TIOCEXCL) yields false with nothing
+    // one that is no terminal or is one of the machine's own (IsSystemTerminal:
+    // the user's terminal, the console), one that another process has open, or
+    // one already held (an flock, a lock file, TIOCEXCL) yields false with nothing
     // left open; settings the line rejects (an unsupported baud rate, for one)
     // yield false with the port open and held until Close. LastOpenFailure
     // says which, naming the holder where /proc or the lock file tells it.
@@ -55,6 +56,7 @@ private:
     enum class Wait { Ready, TimedOut, HungUp };
 
     bool TakeNode(const std::string& path);
+    bool HoldExclusively(bool lookedAtAll);
     std::optional<PortHolder> LockOwner(const std::string& node) const;
     bool ApplyLineSettings(int baud);
     Wait WaitFor(short events, Clock::time_point deadline);

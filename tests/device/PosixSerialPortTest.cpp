@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -47,6 +50,13 @@ std::string LockText(pid_t pid)
     char text[16];
     std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
     return text;
+}
+
+// The content of an older program's lock file naming pid: 4 binary bytes.
+std::string BinaryLockText(pid_t pid)
+{
+    const int32_t binary = pid;
+    return std::string(reinterpret_cast<const char*>(&binary), sizeof binary);
 }
 
 // Runs an action on a thread of its own after a delay; joins when it goes.
@@ -382,7 +392,7 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 }
 
 // A lock file found in place before the open, by what it holds.
-enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living };
+enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living, DeadInBinary, LivingInBinary };
 
 struct LockCase {
     const char* label;
@@ -412,6 +422,8 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
         {Owner::NoSuchPid, " 99999999999\n"},
         {Owner::ThisProcess, LockText(getpid())},
         {Owner::Living, LockText(getppid())},
+        {Owner::DeadInBinary, BinaryLockText(DeadPid())},
+        {Owner::LivingInBinary, BinaryLockText(getppid())},
     };
     const std::string before = contents.at(row.owner);
     std::ofstream(LockFile(), std::ios::binary) << before;
@@ -434,7 +446,9 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"EmptyFileIsTakenOver", Owner::NoPid, true},
         LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
         LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
-        LockCase{"LivingOwnerRefuses", Owner::Living, false}),
+        LockCase{"LivingOwnerRefuses", Owner::Living, false},
+        LockCase{"DeadOwnerInBinaryIsTakenOver", Owner::DeadInBinary, true},
+        LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
@@ -601,13 +615,55 @@ TEST_F(PosixSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
     EXPECT_EQ(cfgetospeed(&after), B9600);
 }
 
-// Another program holds the terminal with TIOCEXCL alone, no lock of ours.
-TEST_F(PosixSerialPortTest, AnotherProgramsExclusiveHoldKeepsEvenRootOut)
+// The terminal's exclusive flag, as root sees it: only root may open a
+// terminal that is held exclusively.
+int ExclusiveFlag(const std::string& terminal)
 {
-    const pid_t holder = StartHolder([this] {
-        const int fd = open(Terminal().c_str(), O_RDWR | O_NOCTTY);
+    const int look = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int exclusive = -1;
+    if (look >= 0 && ioctl(look, TIOCGEXCL, &exclusive) != 0)
+        exclusive = -1;
+    close(look);
+    return exclusive;
+}
+
+// Opens the terminal by another name, as a program given another node for the
+// port would: a bind mount of it over a file outside /dev, made in a mount
+// namespace of this process's own (and a user namespace of its own when not root).
+int OpenThroughBindMount(const std::string& terminal, const fs::path& alias)
+{
+    const int namespaces = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    if (unshare(namespaces) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(terminal.c_str(), alias.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return -1;
+    return open(alias.c_str(), O_RDWR | O_NOCTTY);
+}
+
+// By which name another program opened the terminal that it holds with
+// TIOCEXCL alone, no lock of ours.
+enum class HeldVia { TheNode, ABindMountElsewhere };
+
+struct HoldCase {
+    const char* label;
+    HeldVia via;
+};
+
+void PrintTo(const HoldCase& row, std::ostream* out) { *out << row.label; }
+
+class ExclusiveHoldTest : public PosixSerialPortTest, public ::testing::WithParamInterface<HoldCase> { };
+
+TEST_P(ExclusiveHoldTest, AnotherProgramsHoldKeepsEvenRootOut)
+{
+    const fs::path alias = dir_ / "alias";
+    std::ofstream(alias).close();
+    const HeldVia via = GetParam().via;
+    const pid_t holder = StartHolder([&] {
+        const int fd = via == HeldVia::TheNode ? open(Terminal().c_str(), O_RDWR | O_NOCTTY)
+                                               : OpenThroughBindMount(Terminal(), alias);
         return fd >= 0 && ioctl(fd, TIOCEXCL) == 0;
     });
+    if (holder < 0 && via == HeldVia::ABindMountElsewhere)
+        GTEST_SKIP() << "this machine allows no bind mount in a namespace of a process's own";
     ASSERT_GT(holder, 0);
 
     EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
@@ -616,15 +672,107 @@ TEST_F(PosixSerialPortTest, AnotherProgramsExclusiveHoldKeepsEvenRootOut)
     port_.Close();
 
     if (geteuid() == 0) {
-        const int look = open(Terminal().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        int exclusive = 0;
-        EXPECT_EQ(ioctl(look, TIOCGEXCL, &exclusive), 0);
-        EXPECT_EQ(exclusive, 1) << "the holder's flag is the holder's to clear";
-        close(look);
+        EXPECT_EQ(ExclusiveFlag(Terminal()), 1) << "the holder's flag is the holder's to clear";
     }
     EXPECT_TRUE(fs::is_empty(LockDir()));
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ExclusiveHoldTest,
+    ::testing::Values(
+        HoldCase{"ByTheNode", HeldVia::TheNode}, HoldCase{"ThroughABindMountElsewhere", HeldVia::ABindMountElsewhere}),
+    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.label); });
+
+// A holder that set the flag and died leaves it on a pseudo-terminal whose far
+// end is still open.
+TEST_F(PosixSerialPortTest, AStaleExclusiveFlagIsTakenOverAndLeftStanding)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may open a terminal whose exclusive flag is up";
+    const pid_t holder = StartHolder([this] {
+        const int fd = open(Terminal().c_str(), O_RDWR | O_NOCTTY);
+        return fd >= 0 && ioctl(fd, TIOCEXCL) == 0;
+    });
+    ASSERT_GT(holder, 0);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(ExclusiveFlag(Terminal()), 1) << "the flag outlives its holder";
+
+    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    port_.Close();
+    EXPECT_EQ(ExclusiveFlag(Terminal()), 1) << "the flag was not this handle's to clear";
+}
+
+// ---- the machine's own terminals, which no device sits behind
+
+// Opens name and sends the read command in a child process whose controlling
+// terminal is the given one, as tavrin-cli run in that terminal would; the
+// reason the open failed, None when it opened.
+std::optional<OpenFailureReason> OpenInSessionOf(
+    const std::string& terminal, const std::string& name, const std::string& portsDir, const std::string& lockDir)
+{
+    constexpr int kNoSession = 100;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0)
+            _exit(kNoSession);
+        PosixSerialPort port(portsDir, lockDir);
+        port.Open(name, kDeviceBaud);
+        const uint8_t command[] = {0x11, 0xFF};
+        port.Write(command, sizeof command);
+        port.Flush();
+        _exit(static_cast<int>(port.LastOpenFailure().reason));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == kNoSession)
+        return std::nullopt;
+    return static_cast<OpenFailureReason>(WEXITSTATUS(status));
+}
+
+struct SessionCase {
+    const char* label;
+    const char* name;
+};
+
+void PrintTo(const SessionCase& row, std::ostream* out) { *out << row.label; }
+
+class ControllingTerminalTest : public PosixSerialPortTest, public ::testing::WithParamInterface<SessionCase> { };
+
+TEST_P(ControllingTerminalTest, IsNoSerialDeviceAndGetsNothing)
+{
+    fs::create_symlink("/dev/tty", fs::path(PortsDir()) / "COM5");
+    const std::optional<OpenFailureReason> reason = OpenInSessionOf(Terminal(), GetParam().name, PortsDir(), LockDir());
+    ASSERT_TRUE(reason) << "no session with the pseudo-terminal as its terminal";
+    EXPECT_EQ(*reason, OpenFailureReason::NotASerialDevice);
+    EXPECT_TRUE(peer_.Receive(2, 200ms).empty()) << "the read command went to the user's own terminal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ControllingTerminalTest,
+    ::testing::Values(SessionCase{"DevTty", "/dev/tty"}, SessionCase{"PortsAliasOfDevTty", "COM5"}),
+    [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.label); });
+
+// The console, and a serial port that the kernel writes its messages to
+// (/dev/ttyS0 on many a server), which the search would otherwise probe.
+TEST_F(PosixSerialPortTest, TheConsolesAreNoSerialDevices)
+{
+    std::vector<std::string> consoles{"/dev/console"};
+    std::ifstream listed("/proc/consoles");
+    for (std::string name; listed >> name; listed.ignore(std::numeric_limits<std::streamsize>::max(), '\n'))
+        consoles.push_back("/dev/" + name);
+    int tried = 0;
+    for (const std::string& console : consoles) {
+        if (access(console.c_str(), R_OK | W_OK) != 0)
+            continue;
+        SCOPED_TRACE(console);
+        ++tried;
+        EXPECT_FALSE(port_.Open(console, kDeviceBaud));
+        EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::NotASerialDevice);
+        port_.Close();
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "this user may open no console";
 }
 
 TEST_F(PosixSerialPortTest, APathWithCyrillicLettersOpens)
