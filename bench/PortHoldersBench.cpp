@@ -215,8 +215,8 @@ int main(int argc, char* argv[])
         const Clock::time_point giveUp = Clock::now() + kStartingTime;
         while (started < children && Clock::now() < giveUp && crowd.Start([&] { HoldFiles(file, kFilesPerChild); }))
             ++started;
-        std::printf("  %d sleeping children, each holding %d files, a pipe and a socket pair\n", started,
-            kFilesPerChild);
+        std::printf(
+            "  %d sleeping children, each holding %d files, a pipe and a socket pair\n", started, kFilesPerChild);
         MeasureLook("look, with the children", terminal);
         MeasureOpen("open + close, with the children", port, peer.TerminalPath());
     }
