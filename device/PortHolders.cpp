@@ -105,7 +105,7 @@ public:
     explicit HolderSearch(const struct stat& node) : node_(node), ptyIndex_(PtyIndex(node.st_rdev)) { }
 
     // A holder is found, or the bound reached.
-    bool Done() const { return !holder_.empty() || left_ == 0; }
+    bool Done() const { return !holder_.empty() || cutShort_; }
 
     // Looks at the descriptors of the process; false, having looked at none,
     // when they are many and evenIfMany is false: the process is for later.
@@ -115,11 +115,12 @@ public:
         std::vector<const char*> names;
         bool usesNode = false;
         std::vector<std::string> masters;
-        for (bool first = true; left_ > 0 && fds.Next(names); first = false) {
+        for (bool first = true; !cutShort_ && fds.Next(names); first = false) {
             if (first && !fds.Ended() && !evenIfMany)
                 return false;
             for (const char* fd : names) {
-                if (left_ == 0)
+                cutShort_ = left_ == 0;
+                if (cutShort_)
                     break;
                 --left_;
                 if (std::optional<CharDevice> file = DeviceOf(fds.Fd(), fd)) {
@@ -137,7 +138,7 @@ public:
     HolderLook Result() const
     {
         HolderLook look;
-        look.complete = !holder_.empty() || left_ > 0;
+        look.complete = !holder_.empty() || !cutShort_;
         if (!holder_.empty()) {
             const long pid = std::strtol(holder_.c_str(), nullptr, 10);
             look.holder = PortHolder{pid, ProgramName(pid)};
@@ -186,6 +187,7 @@ private:
     const struct stat node_;
     const std::optional<long> ptyIndex_;
     std::size_t left_ = kMostDescriptorsLooked;
+    bool cutShort_ = false;  // a descriptor was left unlooked-at
     std::string holder_;
 };
 
