@@ -1,6 +1,7 @@
 #include "SerialDevices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -80,6 +81,8 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
         if (IsUsbSerialNode(entry) && !nodesListed.contains(NodeOf(path)))
             add(PortNameOf(path), path);
     }
+    if (!roots.serialCommKey.empty())
+        std::ranges::move(ListRegisteredPorts(roots.serialCommKey), std::back_inserter(devices));
     return devices;
 }
 
