@@ -3,6 +3,10 @@
 // cli_wine_tests the Windows build's under Wine, through Wine's COM ports.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -686,6 +690,66 @@ TEST_F(CliInstallTest, InAFolderThatCannotBeWrittenSettingsAndPortsAreInTheUsers
 std::string NotOpened(int number)
 {
     return "-Открытие порта: COM" + std::to_string(number) + "\n>Не удаётся открыть порт\n";
+}
+
+// A folder that takes no new file, for root too (the immutable attribute),
+// for as long as this lives; false where the file system or the user cannot.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& dir) : dir_(dir) { set_ = Immutable(true); }
+    ~UnwritableFolder()
+    {
+        if (set_)
+            Immutable(false);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    explicit operator bool() const { return set_; }
+
+private:
+    bool Immutable(bool on) const
+    {
+        const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+
+    fs::path dir_;
+    bool set_ = false;
+};
+
+// Installed where the user may not make files (Program Files), the Windows
+// program keeps settings.ini in %APPDATA%\Tavrin, made when missing.
+TEST_F(CliInstallTest, InAFolderThatCannotBeWrittenSettingsAreInAppDataTavrin)
+{
+    if (kWinePortsDir.empty())
+        GTEST_SKIP() << "Linux keeps them in $XDG_CONFIG_HOME/tavrin, tested above";
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path appData = fs::path(kCliLauncher.back()) / "drive_c/users" / user->pw_name / "AppData/Roaming/Tavrin";
+    fs::remove_all(appData);
+    AliasToNothing(1);
+    DeviceOn(2).SetImage(MakeArray(UnlikeDefaults()));
+    const UnwritableFolder unwritable(home_);
+    if (!unwritable)
+        GTEST_SKIP() << "this file system or user cannot keep root from writing a folder";
+    const fs::path out = dir_ / "out.bin";
+
+    const CliResult withoutSettings = RunCli({"read", out.string()}, executable_);
+    EXPECT_EQ(withoutSettings.exitCode, 1);
+    EXPECT_TRUE(fs::is_directory(appData));
+
+    std::ofstream(appData / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
+    const CliResult withSettings = RunCli({"read", out.string()}, executable_);
+    EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
+    EXPECT_EQ(ReadImage(out), MakeArray(UnlikeDefaults()));
+    fs::remove_all(appData);
 }
 
 TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)
