@@ -23,27 +23,6 @@ class PortMenuTest : public AppFixture {
 protected:
     PortMenuTest() { deviceRoots.serialCommKey = PortsKey::kName; }
 
-    // "Порт" -> "Выбрать" as it shows when opened: the captions of its items.
-    QStringList OpenChoiceMenu() const
-    {
-        auto* menu = Find<QMenu>("N7Menu");
-        menu->popup(QPoint(0, 0));
-        QStringList captions;
-        for (QAction* action : menu->actions())
-            captions << (action->isSeparator() ? "-" : action->text());
-        menu->hide();
-        return captions;
-    }
-
-    QAction* DeviceItem(const QString& caption) const
-    {
-        for (QAction* action : Find<QMenu>("N7Menu")->actions())
-            if (action->text() == caption)
-                return action;
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
-
     // COM3 is one of the four, listed once; COM12 comes after COM7.
     PortsKey ports_ {{{L"\\Device\\Serial11", L"COM12"}, {L"\\Device\\Serial2", L"COM3"},
         {L"\\Device\\Serial6", L"COM7"}}};
