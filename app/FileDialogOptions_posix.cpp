@@ -2,6 +2,9 @@
 
 namespace tavrin {
 
-QFileDialog::Options FileDialogOptions() { return QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails; }
+QFileDialog::Options FileDialogOptions()
+{
+    return QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
+}
 
 }  // namespace tavrin

@@ -66,8 +66,8 @@ std::wstring PortNameOf(HDEVINFO set, SP_DEVINFO_DATA& device)
     wchar_t name[256];
     DWORD size = sizeof name;
     DWORD type = 0;
-    const bool found = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) ==
-            ERROR_SUCCESS &&
+    const bool found =
+        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
         type == REG_SZ;
     RegCloseKey(key);
     return found ? RegistryText(name, size) : L"";
@@ -81,7 +81,7 @@ std::map<std::wstring, std::wstring> FriendlyNames()
     HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE)
         return names;
-    SP_DEVINFO_DATA device {};
+    SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
     for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
         wchar_t friendly[256];

@@ -24,9 +24,9 @@ protected:
     PortMenuTest() { deviceRoots.serialCommKey = PortsKey::kName; }
 
     // COM3 is one of the four, listed once; COM12 comes after COM7.
-    PortsKey ports_ {{{L"\\Device\\Serial11", L"COM12"}, {L"\\Device\\Serial2", L"COM3"},
-        {L"\\Device\\Serial6", L"COM7"}}};
-    PortsClassDevice adapter_ {kAdapter.toStdWString(), L"COM7"};
+    PortsKey ports_{
+        {{L"\\Device\\Serial11", L"COM12"}, {L"\\Device\\Serial2", L"COM3"}, {L"\\Device\\Serial6", L"COM7"}}};
+    PortsClassDevice adapter_{kAdapter.toStdWString(), L"COM7"};
 };
 
 TEST_F(PortMenuTest, ListsThePortsWindowsKnowsBelowTheFourEachTimeTheMenuOpens)
@@ -36,8 +36,9 @@ TEST_F(PortMenuTest, ListsThePortsWindowsKnowsBelowTheFourEachTimeTheMenuOpens)
     EXPECT_EQ(OpenChoiceMenu(), QStringList(fourPorts) << "-" << kAdapter << "COM12");
 
     ports_.Add(L"\\Device\\Serial8", L"COM9");
-    EXPECT_EQ(OpenChoiceMenu(), QStringList(fourPorts) << "-" << kAdapter << "COM9"
-                                                       << "COM12");
+    EXPECT_EQ(OpenChoiceMenu(),
+        QStringList(fourPorts) << "-" << kAdapter << "COM9"
+                               << "COM12");
 }
 
 TEST_F(PortMenuTest, ChoosingAPortMakesItsComNameThePortOfEveryCommand)

@@ -26,16 +26,16 @@ std::vector<std::string> Names(const std::vector<SerialDevice>& ports)
 TEST(RegisteredPortsTest, ListsEachPortOnceByItsComNumberThenOtherNames)
 {
     const DWORD number = 7;
-    const PortsKey key({{L"\\Device\\Serial11", L"COM12"}, {L"\\Device\\VCP0", L"CNCA0"},
-        {L"\\Device\\Serial6", L"COM7"}, {L"\\Device\\Serial0", L"COM1"}, {L"\\Device\\Serial1", L"COM2"},
-        {L"\\Device\\Other", L"COM7"}});
+    const PortsKey key(
+        {{L"\\Device\\Serial11", L"COM12"}, {L"\\Device\\VCP0", L"CNCA0"}, {L"\\Device\\Serial6", L"COM7"},
+            {L"\\Device\\Serial0", L"COM1"}, {L"\\Device\\Serial1", L"COM2"}, {L"\\Device\\Other", L"COM7"}});
     // A value of another type names no port.
     RegSetValueExW(
         key.Handle(), L"\\Device\\Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
 
     const std::vector<SerialDevice> ports = ListRegisteredPorts(PortsKey::kName);
 
-    EXPECT_EQ(Names(ports), (std::vector<std::string> {"COM1", "COM2", "COM7", "COM12", "CNCA0"}));
+    EXPECT_EQ(Names(ports), (std::vector<std::string>{"COM1", "COM2", "COM7", "COM12", "CNCA0"}));
     for (const SerialDevice& port : ports)
         EXPECT_EQ(port.label, port.name) << "no device of the ports class took " << port.name;
 }

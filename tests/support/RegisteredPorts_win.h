@@ -42,7 +42,7 @@ public:
 
 private:
     HDEVINFO set_;
-    SP_DEVINFO_DATA device_ {};
+    SP_DEVINFO_DATA device_{};
 };
 
 }  // namespace tavrin::test
