@@ -26,6 +26,7 @@
 #include "DeviceSearch.h"
 #include "ErrorBox.h"
 #include "Exchanges.h"
+#include "FileDialogOptions.h"
 #include "DesignFont.h"
 #include "Pictures.h"
 #include "SettingsFile.h"
@@ -337,7 +338,7 @@ void TForm1::BuildFileDialogs()
     auto makeDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
         auto* dialog = new QFileDialog(this);
         dialog->setObjectName(name);
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        dialog->setOptions(FileDialogOptions());
         dialog->setNameFilter(Text(kFileFilter));
         dialog->setAcceptMode(mode);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -135,10 +135,15 @@ int Ports(const Invocation&)
     for (const SerialDevice& device : devices) {
         const DeviceFacts facts = DescribeSerialDevice(device, PortsDir());
         // "/dev/serial/by-id/usb-FTDI_...: /dev/ttyUSB0, driver ftdi_sio, may open"
+        // "COM7: \\.\COM7, USB-SERIAL CH340 (COM7)"
         std::cout << Cp1251ToUtf8(device.name) << ": " << (facts.node.empty() ? "-" : facts.node);
+        if (!facts.description.empty())
+            std::cout << ", " << facts.description;
         if (!facts.driver.empty())
             std::cout << ", driver " << facts.driver;
-        std::cout << ", " << facts.access << '\n';
+        if (!facts.access.empty())
+            std::cout << ", " << facts.access;
+        std::cout << '\n';
     }
     return kExitSuccess;
 }
@@ -196,7 +201,8 @@ constexpr Command kCommands[] = {
         "Lists every entry of ports/ beside the program, then /dev/serial/by-id/*, then the\n"
         "/dev/ttyUSB* and /dev/ttyACM* nodes that no by-id name leads to, one a line: the name\n"
         "that --port takes, the device node, the driver, and whether this user may open it.\n"
-        "Exit status 1 when none is found.\n",
+        "On Windows: the serial ports that Windows knows, by COM number, each with the name of its\n"
+        "device where Windows has one. Exit status 1 when none is found.\n",
         Ports},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"

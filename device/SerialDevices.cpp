@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -80,6 +81,8 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
         if (IsUsbSerialNode(entry) && !nodesListed.contains(NodeOf(path)))
             add(PortNameOf(path), path);
     }
+    if (!roots.serialCommKey.empty())
+        std::ranges::move(ListRegisteredPorts(roots.serialCommKey), std::back_inserter(devices));
     return devices;
 }
 

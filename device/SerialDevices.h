@@ -8,8 +8,9 @@
 namespace tavrin {
 
 struct SerialDevice {
-    std::string name;  // the port name to open (Windows-1251): "COMn" for ports/COMn, else a path
-    std::string label;  // what the user sees: the entry's own name ("usb-FTDI_...", "ttyUSB0")
+    std::string name;  // the port name to open (Windows-1251): "COMn" for ports/COMn or a Windows port, else a path
+    std::string label;  // what the user sees (UTF-8): the entry's own name ("usb-FTDI_...", "ttyUSB0"),
+                        // on Windows the device's friendly name or the port name
 };
 
 // Where devices are looked for; an empty root is skipped.
@@ -17,24 +18,36 @@ struct DeviceRoots {
     std::string portsDir;  // aliases beside the executable, any name
     std::string byIdDir;  // persistent names of USB serial devices (/dev/serial/by-id)
     std::string devDir;  // the device nodes ttyUSB* and ttyACM* (/dev)
+    // Windows: the registry key under HKEY_LOCAL_MACHINE whose values name the
+    // serial ports (HARDWARE\DEVICEMAP\SERIALCOMM); POSIX has none.
+    std::string serialCommKey;
 };
 
 // Every entry of portsDir (dangling links too), then every entry of byIdDir,
 // then the ttyUSB* and ttyACM* nodes of devDir that no earlier entry leads to;
-// each group in name order, numbered nodes by number.
+// each group in name order, numbered nodes by number. Then the ports that
+// serialCommKey names (ListRegisteredPorts).
 std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots);
+
+// Windows: the ports that the values of the key name, once each, COMn by their
+// number and other names after them; each labelled with its device's friendly
+// name in the ports class ("USB-SERIAL CH340 (COM7)"), or with its name where
+// Windows has none. POSIX: none.
+std::vector<SerialDevice> ListRegisteredPorts(const std::string& serialCommKey);
 
 // The devices' port names, in order: what the device search probes after COM1..COM4.
 std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices);
 
-// This machine's roots, with portsDir as given. Windows lists no devices.
+// This machine's roots, with portsDir as given. Windows: its registered serial
+// ports alone (it has no ports/ folder).
 DeviceRoots SystemDeviceRoots(const std::string& portsDir);
 
 // What the system knows of a listed device, for a line of "tavrin-cli ports".
 struct DeviceFacts {
-    std::string node;  // the device node it leads to, or "" when it leads nowhere
+    std::string node;  // the device node it leads to, or "" when it leads nowhere (Windows: "\\.\COMn")
     std::string driver;  // the kernel driver behind it, or "" when none is known
-    std::string access;  // "may open", or why this user may not
+    std::string access;  // "may open", or why this user may not; Windows: "" (known only by opening it)
+    std::string description;  // what the system calls the device ("USB-SERIAL CH340 (COM7)"), or ""
 };
 
 DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& portsDir);

@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 DeviceRoots SystemDeviceRoots(const std::string& portsDir) { return {portsDir, "/dev/serial/by-id", "/dev"}; }
 
+// POSIX keeps no registry of serial ports: the folders are the whole list.
+std::vector<SerialDevice> ListRegisteredPorts(const std::string&) { return {}; }
+
 namespace {
 
 // The driver that sysfs names for a tty node ("ftdi_sio", "cdc_acm").

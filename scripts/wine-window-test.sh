@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # wine-window-test.sh WINDOWS_BUILD HOST_BIN SHOTS: tavrin.exe under Wine on a
 # virtual display, driven by mouse and keyboard as a technician would, against
-# vorsa-sim reached as Wine's COM1: read the device, compare, save a .bin, open
-# another .bin, program the device with it, exit. Then checks what each step
-# must leave behind, and keeps pictures of the main window and of a message box
-# in SHOTS.
+# vorsa-sim reached as Wine's COM7, a port beyond COM1..COM4 as a USB serial
+# adapter has: find it ("Автоопределение"), read the device, compare, save a
+# .bin, open another .bin, program the device with it, exit. Then checks what
+# each step must leave behind, and keeps pictures of the main window and of a
+# message box in SHOTS.
 set -euo pipefail
 if [ -z "${TAVRIN_ON_XVFB:-}" ]; then
   exec env TAVRIN_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -45,11 +46,11 @@ cp "$work/device.bin" "$work/device-before.bin"
 
 mkdir -p "$work/app" "$work/ports"
 cp "$gui/bin/tavrin.exe" "$work/app/"
-"$here/wine-ports.sh" "$prefix" "$work/ports"
+"$here/wine-ports.sh" "$prefix" "$work/ports" 1 2 3 4 7
 # Debian's Wine offers programs its own faces (MS Sans Serif, Tahoma) only from
 # the prefix's Fonts folder, where Windows keeps its fonts too.
 ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
-"$host_bin/vorsa-sim" --link "$work/ports/COM1" --image "$work/device.bin" >/dev/null &
+"$host_bin/vorsa-sim" --link "$work/ports/COM7" --image "$work/device.bin" >/dev/null &
 simulator=$!
 
 # The file dialogs start in the working folder, where the files are.
@@ -120,6 +121,17 @@ type_in() {  # type_in WINDOW TEXT
 
 import -window "$main" "$work/start.png"
 
+echo "Find: Порт, Выбрать, Автоопределение"
+before=$(windows_shown)
+click_menu 58
+press_in "$main" Down Right Return
+search=$(wait_new_window "$before" 10) || fail "no search window after Автоопределение"
+# COM1 to COM4 lead nowhere; a port that Wine found on this machine may take a second.
+sleep 8
+import -window root "$work/search.png"
+press_in "$search" Escape
+windows_shown | grep -qx "$search" && fail "the search window did not close"
+
 echo "Read: the Считать button"
 click 235 15
 sleep 4
@@ -170,9 +182,10 @@ wait_for_file "$work/app/settings.ini" || fail "settings.ini was not written bes
 cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
 cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
 tr -d '\r' < "$work/app/settings.ini" | grep -qx 'N_1=9004445566' || fail "settings.ini does not hold the configuration opened"
+tr -d '\r' < "$work/app/settings.ini" | grep -qx 'Port Name=COM7' || fail "the search did not make COM7 the port"
 
 mkdir -p "$shots"
 cp "$work/main-after-read.png" "$shots/windows-main.png"
 cp "$work/compare-box.png" "$shots/windows-compare.png"
-echo "The window under Wine: read, compare, save, open, program and exit all passed."
+echo "The window under Wine: find on COM7, read, compare, save, open, program and exit all passed."
 echo "Pictures: $shots/windows-main.png, $shots/windows-compare.png"

@@ -10,7 +10,8 @@ std::string ExecutableDir();
 // The folder of settings.ini and ports/: the executable's folder when this user
 // may write there (the build folder, a copy in a folder of one's own), else the
 // user's configuration folder of Tavrin, created when missing (an installed
-// program in /usr/bin). Windows: the executable's folder.
+// program in /usr/bin). Windows: the same rule, with %APPDATA%\Tavrin as the
+// user's folder (a program in Program Files).
 std::string ConfigDir();
 
 // The rule of ConfigDir on POSIX, given what it looks at: $XDG_CONFIG_HOME/tavrin

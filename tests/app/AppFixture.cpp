@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -58,6 +59,26 @@ QAction* AppFixture::Action(const char* name) const
 }
 
 QAction* AppFixture::PortItem(int number) const { return Action(("COM" + std::to_string(number) + "1").c_str()); }
+
+QStringList AppFixture::OpenChoiceMenu() const
+{
+    auto* menu = Find<QMenu>("N7Menu");
+    menu->popup(QPoint(0, 0));
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        captions << (action->isSeparator() ? "-" : action->text());
+    menu->hide();
+    return captions;
+}
+
+QAction* AppFixture::DeviceItem(const QString& caption) const
+{
+    for (QAction* action : Find<QMenu>("N7Menu")->actions())
+        if (action->text() == caption)
+            return action;
+    ADD_FAILURE() << caption.toStdString();
+    return nullptr;
+}
 
 QLineEdit* AppFixture::Edit(QWidget* page, const char* name) const
 {

@@ -61,6 +61,10 @@ protected:
     QAction* Action(const char* name) const;
     // The port menu's item for COMn.
     QAction* PortItem(int number) const;
+    // "Порт" -> "Выбрать" as it shows when opened: the captions of its items.
+    QStringList OpenChoiceMenu() const;
+    // The item of "Выбрать" with this caption (a device found on the machine).
+    QAction* DeviceItem(const QString& caption) const;
     QLineEdit* Edit(QWidget* page, const char* name) const;
     // Replaces an edit's text by typing, then moves the focus on.
     void Type(QLineEdit* edit, const QString& text) const;

@@ -1,5 +1,5 @@
 // The window tests share one QApplication on the offscreen platform, with Qt's texts
-// in Russian as the program has them.
+// in Russian as the program has them and Qt's own file dialogs.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own file dialogs, which the tests can drive, on Windows too.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     tavrin::InstallRussianQtTexts();
     ::testing::InitGoogleTest(&argc, argv);

@@ -40,27 +40,6 @@ protected:
         devices.back()->SetImage(image);
         devices.back()->Start();
     }
-
-    // "Порт" -> "Выбрать" as it shows when opened: the captions of its items.
-    QStringList OpenChoiceMenu() const
-    {
-        auto* menu = Find<QMenu>("N7Menu");
-        menu->popup(QPoint(0, 0));
-        QStringList captions;
-        for (QAction* action : menu->actions())
-            captions << (action->isSeparator() ? "-" : action->text());
-        menu->hide();
-        return captions;
-    }
-
-    QAction* DeviceItem(const QString& caption) const
-    {
-        for (QAction* action : Find<QMenu>("N7Menu")->actions())
-            if (action->text() == caption)
-                return action;
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
 };
 
 TEST_F(PortMenuTest, ListsTheAdapterBelowTheFourPortsEachTimeTheMenuOpens)

@@ -3,8 +3,13 @@
 // cli_wine_tests the Windows build's under Wine, through Wine's COM ports.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -532,6 +537,8 @@ protected:
         devices_.clear();
         for (int number = 1; number <= 4; ++number)
             fs::remove(Alias(number));
+        for (int number : kWineMorePorts)
+            fs::remove(Alias(number));
     }
 
     fs::path Alias(int number) const { return portsDir_ / ("COM" + std::to_string(number)); }
@@ -618,7 +625,7 @@ TEST_F(CliInstallTest, FindPrintsTheSearchLogAndThePortWhereTheDeviceAnswered)
 TEST_F(CliInstallTest, FindProbesTheDevicesFoundAfterTheFourPorts)
 {
     if (!kWinePortsDir.empty())
-        GTEST_SKIP() << "Windows has its COMn ports and no device nodes to find beyond them";
+        GTEST_SKIP() << "Windows has no ports/ folder: its own ports beyond COM1..COM4 are searched instead";
     for (int number = 1; number <= 4; ++number)
         AliasToNothing(number);
     sim::Options options;
@@ -679,6 +686,72 @@ TEST_F(CliInstallTest, InAFolderThatCannotBeWrittenSettingsAndPortsAreInTheUsers
     EXPECT_TRUE(fs::exists(config / "out.bin"));
 }
 
+// The search's lines for a port that cannot be opened.
+std::string NotOpened(int number)
+{
+    return "-Открытие порта: COM" + std::to_string(number) + "\n>Не удаётся открыть порт\n";
+}
+
+// A folder that takes no new file, for root too (the immutable attribute),
+// for as long as this lives; false where the file system or the user cannot.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& dir) : dir_(dir) { set_ = Immutable(true); }
+    ~UnwritableFolder()
+    {
+        if (set_)
+            Immutable(false);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    explicit operator bool() const { return set_; }
+
+private:
+    bool Immutable(bool on) const
+    {
+        const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+
+    fs::path dir_;
+    bool set_ = false;
+};
+
+// Installed where the user may not make files (Program Files), the Windows
+// program keeps settings.ini in %APPDATA%\Tavrin, made when missing.
+TEST_F(CliInstallTest, InAFolderThatCannotBeWrittenSettingsAreInAppDataTavrin)
+{
+    if (kWinePortsDir.empty())
+        GTEST_SKIP() << "Linux keeps them in $XDG_CONFIG_HOME/tavrin, tested above";
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path appData = fs::path(kCliLauncher.back()) / "drive_c/users" / user->pw_name / "AppData/Roaming/Tavrin";
+    fs::remove_all(appData);
+    AliasToNothing(1);
+    DeviceOn(2).SetImage(MakeArray(UnlikeDefaults()));
+    const UnwritableFolder unwritable(home_);
+    if (!unwritable)
+        GTEST_SKIP() << "this file system or user cannot keep root from writing a folder";
+    const fs::path out = dir_ / "out.bin";
+
+    const CliResult withoutSettings = RunCli({"read", out.string()}, executable_);
+    EXPECT_EQ(withoutSettings.exitCode, 1);
+    EXPECT_TRUE(fs::is_directory(appData));
+
+    std::ofstream(appData / "settings.ini") << "[Programm Settings]\nPort Name=COM2\n";
+    const CliResult withSettings = RunCli({"read", out.string()}, executable_);
+    EXPECT_EQ(withSettings.exitCode, 0) << withSettings.err;
+    EXPECT_EQ(ReadImage(out), MakeArray(UnlikeDefaults()));
+    fs::remove_all(appData);
+}
+
 TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)
 {
     for (int number = 1; number <= 4; ++number)
@@ -689,9 +762,61 @@ TEST_F(CliInstallTest, FindWithoutADeviceLogsAllFourPortsAndExitsWith1)
     EXPECT_EQ(result.exitCode, 1);
     std::string expected;
     for (int number = 1; number <= 4; ++number)
-        expected += "-Открытие порта: COM" + std::to_string(number) + "\n>Не удаётся открыть порт\n";
-    EXPECT_EQ(result.out, expected);
+        expected += NotOpened(number);
+    if (kWinePortsDir.empty()) {
+        EXPECT_EQ(result.out, expected);
+        return;
+    }
+    // Windows' other ports follow, those that Wine found on this machine too.
+    EXPECT_EQ(result.out.rfind(expected, 0), 0u) << result.out;
+    for (int number : kWineMorePorts)
+        EXPECT_NE(result.out.find(NotOpened(number)), std::string::npos) << result.out;
 }
+
+// Under Wine, a device on a port that Windows lists beyond COM1..COM4 (COM7,
+// COM12: in the device namespace only) is listed, found and read.
+class CliMorePortsTest : public CliInstallTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(CliMorePortsTest, ADeviceOnAPortBeyondTheFourIsListedFoundAndRead)
+{
+    if (kWinePortsDir.empty())
+        GTEST_SKIP() << "Linux names its devices by path, tested above";
+    const std::string port = "COM" + std::to_string(GetParam());
+    for (int number = 1; number <= 4; ++number)
+        AliasToNothing(number);
+    for (int number : kWineMorePorts)
+        if (number != GetParam())
+            AliasToNothing(number);
+    DeviceOn(GetParam()).SetImage(MakeArray(UnlikeDefaults()));
+
+    const CliResult ports = RunCli({"ports"}, executable_);
+    EXPECT_EQ(ports.exitCode, 0) << ports.err;
+    std::vector<int> listed;
+    for (const std::string& line : Lines(ports.out)) {
+        const int number = std::stoi(line.substr(3));
+        listed.push_back(number);
+        EXPECT_EQ(line, "COM" + std::to_string(number) + ": \\\\.\\COM" + std::to_string(number));
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << ports.out;
+    for (int number : {1, 2, 3, 4, kWineMorePorts[0], kWineMorePorts[1]})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), number), 1) << ports.out;
+
+    const CliResult find = RunCli({"find"}, executable_);
+    EXPECT_EQ(find.exitCode, 0) << find.err;
+    EXPECT_EQ(find.out.rfind(NotOpened(1) + NotOpened(2) + NotOpened(3) + NotOpened(4), 0), 0u) << find.out;
+    const std::string found =
+        "-Открытие порта: " + port + "\n>Порт открыт\n--Идентификация устройства...\n>>OK\nPort: " + port + "\n";
+    ASSERT_GE(find.out.size(), found.size());
+    EXPECT_EQ(find.out.substr(find.out.size() - found.size()), found) << find.out;
+
+    const fs::path out = dir_ / "out.bin";
+    const CliResult read = RunCli({"read", "--port", port, out.string()}, executable_);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(ReadImage(out), MakeArray(UnlikeDefaults()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CliMorePortsTest, ::testing::ValuesIn(kWineMorePorts),
+    [](const ::testing::TestParamInfo<int>& info) { return "COM" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tavrin::test

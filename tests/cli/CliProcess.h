@@ -18,6 +18,10 @@ inline const std::vector<std::string> kCliLauncher = {TAVRIN_CLI_LAUNCHER};
 // to. Empty for this build's own tavrin-cli.
 inline const std::string kWinePortsDir = TAVRIN_WINE_PORTS_DIR;
 
+// Under Wine: its COM ports beyond COM1..COM4, which lead into kWinePortsDir
+// as well (made by the test wine_ports_setup).
+inline const std::vector<int> kWineMorePorts = {7, 12};
+
 struct CliResult {
     int exitCode = -1;  // -1: killed by a signal or still running at the time-out
     std::string out;

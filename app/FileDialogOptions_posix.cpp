@@ -1,0 +1,10 @@
+#include "FileDialogOptions.h"
+
+namespace tavrin {
+
+QFileDialog::Options FileDialogOptions()
+{
+    return QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
+}
+
+}  // namespace tavrin
