@@ -132,7 +132,12 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    // Each device takes its terminal along: the port missing between them is
+    // all that goes to standard error.
+    for (const std::string& line : Lines(result.err))
+        EXPECT_TRUE(line.ends_with("Не удается открыть порт: " + Link()) || line.starts_with("no such port") ||
+            line.starts_with("refused by the system"))
+            << line;
     EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
@@ -222,19 +227,88 @@ TEST_F(CliStationTest, DevicesSwappedWithinAFractionOfASecondAreEachProgrammed)
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-TEST_F(CliStationTest, ADeviceThatAlreadyHoldsTheImageIsReportedOnceAndLeftAlone)
+// A device that stays connected is judged as compare judges it, on bytes
+// 0..125, and is programmed at most once however long it stays: also when it
+// sends its image with a spoiled CRC, or never sends it whole.
+struct StayCase {
+    const char* name;
+    sim::Faults faults;
+    bool holdsTheConfiguration;  // connected with the station's configuration already in it
+    const char* line;  // the station's one line about it
+    int programmings;
+};
+
+void PrintTo(const StayCase& row, std::ostream* out) { *out << row.name; }
+
+class CliStationStayTest : public CliStationTest, public ::testing::WithParamInterface<StayCase> { };
+
+TEST_P(CliStationStayTest, ADeviceThatStaysIsProgrammedAtMostOnce)
 {
+    const StayCase& row = GetParam();
     auto station = StartStation();
-    auto device = Connect();
-    device->SetImage(MakeArray(config_));
-    ASSERT_TRUE(station->WaitForOutput("already programmed", 1, 15s));
-    std::this_thread::sleep_for(3s);
+    auto device = Connect(row.faults);
+    if (row.holdsTheConfiguration)
+        device->SetImage(MakeArray(config_));
+    ASSERT_TRUE(station->WaitForOutput(row.line, 1, 15s));
+    std::this_thread::sleep_for(4s);
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(device->Programmings(), 0);
-    EXPECT_EQ(StationLines(result.out, "already programmed"), 1) << result.out;
+    EXPECT_EQ(device->Programmings(), row.programmings);
+    EXPECT_EQ(StationLines(result.out, row.line), 1) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CliStationStayTest,
+    ::testing::Values(StayCase{"HoldingTheConfiguration", {}, true, "already programmed", 0},
+        StayCase{"HoldingTheConfigurationWithASpoiledCrc", {.badImageCrc = true}, true, "already programmed", 0},
+        StayCase{"SendingItsImageWithASpoiledCrc", {.badImageCrc = true}, false, kProgrammed.c_str(), 1},
+        StayCase{"SendingAShortImage", {.imageBytes = 100}, false, kProgrammed.c_str(), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A port that does not open is told once with its reason, and again when the
+// reason changes; the station goes on waiting and programs the device that comes.
+TEST_F(CliStationTest, APortThatDoesNotOpenIsToldOnceAndAgainWhenTheReasonChanges)
+{
+    if (!kCliLauncher.empty())
+        GTEST_SKIP() << "Windows names its reasons in its own words";
+    auto station = StartStation();
+    const std::string notOpened = "Не удается открыть порт: " + Link();
+    std::this_thread::sleep_for(3500ms);
+    std::ofstream(Link()) << "no terminal";
+    ASSERT_TRUE(station->WaitForOutput("not a serial device", 1, 5s));
+    std::this_thread::sleep_for(2500ms);
+    fs::remove(Link());
+    auto device = Connect();
+    ASSERT_TRUE(station->WaitForOutput(kProgrammed, 1, 15s));
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(StationLines(result.err, notOpened), 2) << result.err;
+    EXPECT_EQ(CountOf(result.err, "no such port (No such file or directory)\n"), 1) << result.err;
+    EXPECT_EQ(CountOf(result.err, "not a serial device"), 1) << result.err;
+}
+
+// A device connected within 3 s of a failed one's silence is taken for the
+// failed one and left alone: the station says that it waits.
+TEST_F(CliStationTest, WhenAFailedDeviceFallsSilentTheStationSaysItWaitsForItsDisconnection)
+{
+    const std::string waiting = "waiting for the failed device to be disconnected: connect the next one after 3 s";
+    auto station = StartStation();
+    sim::Faults faults;
+    faults.rejectSends = {0, 1, 2, 3, 4};
+    faults.keepsExchangeAfterCloseMs = 800;
+    auto failing = Connect(faults);
+    ASSERT_TRUE(station->WaitForOutput(kBlocksFailed, 1, 15s));
+    failing->Stop();
+    ASSERT_TRUE(station->WaitForOutput(waiting, 1, 10s));
+    auto replacement = Connect();
+    std::this_thread::sleep_for(4s);
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(StationLines(result.out, waiting), 1) << result.out;
+    EXPECT_EQ(replacement->Programmings(), 0) << "taken for the failed device";
 }
 
 // tavrin-cli program --repeat | head -1: the reader goes, and the station ends
