@@ -105,8 +105,9 @@ private:
     const std::string& portName_;
     const ConfigImage& image_;
     Device device_ = Device::None;
-    // The image that the device at the port showed last: a device left alone
-    // shows the same one probe after probe, so another one is another device.
+    // The image that the device showed once programmed or found holding the
+    // configuration: a device left alone shows the same one probe after probe,
+    // so another one is another device.
     ConfigImage shown_{};
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};

@@ -3,10 +3,10 @@
 // name that this system's open takes.
 //
 // The program carries a port name in the file system's encoding, as the open
-// takes it: on POSIX the bytes of the path (UTF-8 as a rule, any bytes but NUL
-// and those of a name the user typed), on Windows the program's Windows-1251.
-// The settings file's "Port Name" holds Windows-1251 text; PortNameFromText and
-// PortNameText convert at that boundary, PortNameUtf8 for the texts shown.
+// takes it: on POSIX the path's own bytes (UTF-8 as a rule), on Windows the
+// program's Windows-1251. The settings file's "Port Name" holds Windows-1251
+// text: PortNameFromText and PortNameText convert at that boundary, and
+// PortNameUtf8 for the messages.
 
 #include <optional>
 #include <string>

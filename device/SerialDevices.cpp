@@ -42,7 +42,6 @@ std::string NodeOf(const fs::path& path)
 
 bool IsUsbSerialNode(const std::string& name) { return name.starts_with("ttyUSB") || name.starts_with("ttyACM"); }
 
-
 }  // namespace
 
 std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices)

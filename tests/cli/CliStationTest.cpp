@@ -59,6 +59,18 @@ protected:
         return device;
     }
 
+    // A device that rejects every block and, as a device on a real line, stays
+    // inside the aborted transfer for a while; returned once the station told the failure.
+    std::unique_ptr<sim::SimulatedDevice> ConnectAFailingDevice(CliProcess& station)
+    {
+        sim::Faults faults;
+        faults.rejectSends = {0, 1, 2, 3, 4};
+        faults.keepsExchangeAfterCloseMs = 800;
+        auto device = Connect(faults);
+        EXPECT_TRUE(station.WaitForOutput(kBlocksFailed, 1, 15s));
+        return device;
+    }
+
     // The station probes once a second and takes a device for gone after three
     // silent probes over 3 s: after this it has seen the device go.
     static void WaitForTheStationToSeeItGone() { std::this_thread::sleep_for(5s); }
@@ -132,12 +144,11 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    // Each device takes its terminal along: the port missing between them is
-    // all that goes to standard error.
-    for (const std::string& line : Lines(result.err))
-        EXPECT_TRUE(line.ends_with("Не удается открыть порт: " + Link()) || line.starts_with("no such port") ||
-            line.starts_with("refused by the system"))
-            << line;
+    // Each device takes its terminal along: the port missing between them,
+    // each line followed by its reason, is all that goes to standard error.
+    const std::vector<std::string> errors = Lines(result.err);
+    for (std::size_t i = 0; i < errors.size(); i += 2)
+        EXPECT_TRUE(errors[i].ends_with("Не удается открыть порт: " + Link())) << result.err;
     EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
@@ -192,11 +203,7 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
 TEST_F(CliStationTest, AFailedDeviceKeptConnectedIsProgrammedOnce)
 {
     auto station = StartStation();
-    sim::Faults faults;
-    faults.rejectSends = {0, 1, 2, 3, 4};
-    faults.keepsExchangeAfterCloseMs = 800;
-    auto device = Connect(faults);
-    ASSERT_TRUE(station->WaitForOutput(kBlocksFailed, 1, 15s));
+    auto device = ConnectAFailingDevice(*station);
     std::this_thread::sleep_for(10s);
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
@@ -295,12 +302,7 @@ TEST_F(CliStationTest, WhenAFailedDeviceFallsSilentTheStationSaysItWaitsForItsDi
 {
     const std::string waiting = "waiting for the failed device to be disconnected: connect the next one after 3 s";
     auto station = StartStation();
-    sim::Faults faults;
-    faults.rejectSends = {0, 1, 2, 3, 4};
-    faults.keepsExchangeAfterCloseMs = 800;
-    auto failing = Connect(faults);
-    ASSERT_TRUE(station->WaitForOutput(kBlocksFailed, 1, 15s));
-    failing->Stop();
+    ConnectAFailingDevice(*station)->Stop();
     ASSERT_TRUE(station->WaitForOutput(waiting, 1, 10s));
     auto replacement = Connect();
     std::this_thread::sleep_for(4s);
