@@ -106,9 +106,9 @@ private:
     const ConfigImage& image_;
     Device device_ = Device::None;
     // The image that the device showed once programmed or found holding the
-    // configuration: a device left alone shows the same one probe after probe,
-    // so another one is another device.
-    ConfigImage shown_{};
+    // configuration (nothing until it showed one): a device left alone shows
+    // the same one probe after probe, so another one is another device.
+    std::optional<ConfigImage> shown_;
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};
     bool toldWaitingForDisconnection_ = false;
@@ -161,19 +161,17 @@ void Station::Step()
     case Device::None:
         if (holdsTheConfiguration) {
             device_ = Device::Programmed;
-            shown_ = *probe.image;
+            shown_ = probe.image;
             PrintLine(std::cout, "already programmed");
         } else {
             Program();
         }
         break;
     case Device::Programmed:
-        if (probe.image && !SameConfiguration(*probe.image, shown_)) {
-            if (holdsTheConfiguration)
-                shown_ = *probe.image;
-            else
-                Program();
-        }
+        if (probe.image && (!shown_ || holdsTheConfiguration))
+            shown_ = probe.image;
+        else if (probe.image && !SameConfiguration(*probe.image, *shown_))
+            Program();
         break;
     case Device::Failed:
         break;
@@ -195,7 +193,7 @@ void Station::Program()
     // What the device shows right after its programming is how it is known
     // from then on, also when that is not quite the image it confirmed.
     if (succeeded)
-        shown_ = ProbePort(port_, portName_).image.value_or(image_);
+        shown_ = ProbePort(port_, portName_).image;
 }
 
 // Told once, and again only when the reason changes: a port that comes and goes
