@@ -29,13 +29,13 @@
 #include "FileDialogOptions.h"
 #include "DesignFont.h"
 #include "Pictures.h"
+#include "PortNames.h"
 #include "SettingsFile.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
 #include "TTreeView.h"
-#include "TextCodec1251.h"
 
 namespace tavrin {
 
@@ -141,7 +141,8 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate()
 {
     Frame41->move(Frame41->x(), Frame31->y());
-    LoadSettings(environment_.settingsPath, PortName, config);
+    LoadSettings(environment_.settingsPath, savedPortName_, config);
+    PortName = PortNameFromText(savedPortName_);
 }
 
 void TForm1::Start()
@@ -420,7 +421,7 @@ void TForm1::ChoosePort(const std::string& name)
 std::vector<SerialDevice> TForm1::DevicesFound() const
 {
     std::vector<SerialDevice> devices = ListSerialDevices(environment_.devices);
-    std::erase_if(devices, [](const SerialDevice& device) { return IsSearchedComPort(device.name); });
+    std::erase_if(devices, [](const SerialDevice& device) { return !device.serial || IsSearchedComPort(device.name); });
     return devices;
 }
 
@@ -446,7 +447,7 @@ void TForm1::ListDeviceItems()
     }
 }
 
-void TForm1::UpdatePortStatus() { StatusPanels[0]->setText("Port: " + FromCp1251(PortName)); }
+void TForm1::UpdatePortStatus() { StatusPanels[0]->setText(QString::fromStdString("Port: " + PortNameUtf8(PortName))); }
 
 void TForm1::RunCommand(const std::function<void()>& command)
 {
@@ -511,7 +512,8 @@ void TForm1::N3Click()
 void TForm1::N5Click()
 {
     RunCommand([this] {
-        SaveSettings(environment_.settingsPath, PortName, config);
+        // A port name that Windows-1251 cannot hold leaves the file's own in place.
+        SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
         environment_.endProgram(0);
     });
 }

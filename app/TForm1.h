@@ -96,7 +96,8 @@ private:
     DeviceConfig config;
     int CurrentChannel = 0;  // the input that the input page shows, set by TreeView1Change
     std::unique_ptr<SerialPort> PortHandle;
-    std::string PortName;  // Windows-1251 bytes
+    std::string PortName;  // in the file system's encoding, as the port opens it (PortNames.h)
+    std::string savedPortName_;  // "Port Name" as settings.ini held it at the start (Windows-1251)
 
     QToolButton* ToolButton1;
     QToolButton* ToolButton2;
@@ -125,7 +126,7 @@ private:
     void BuildStatusBar();
     void BuildFileDialogs();
     void UpdatePortStatus();
-    // The devices found beyond COM1..COM4, by port name (Windows-1251).
+    // The devices found beyond COM1..COM4 that may be a serial port.
     std::vector<SerialDevice> DevicesFound() const;
     // Lists the devices found below COM1..COM4, each time the menu opens.
     void ListDeviceItems();

@@ -5,14 +5,14 @@
 #include "AppPaths.h"
 #include "ConfigFile.h"
 #include "ConsoleReport.h"
-#include "Cp1251.h"
 #include "DeviceSearch.h"
 #include "Exchanges.h"
+#include "PortNames.h"
 #include "ProgrammingStation.h"
 #include "RecordSource.h"
 #include "RecordText.h"
-#include "SerialPort.h"
 #include "SerialDevices.h"
+#include "SerialPort.h"
 #include "SettingsFile.h"
 #include "StopSignal.h"
 #include "TracingPort.h"
@@ -64,7 +64,7 @@ int ExitFor(bool succeeded)
 
 int Read(const Invocation& invocation)
 {
-    ConsoleReport report;
+    ConsoleReport report(*invocation.port);
     ConfigImage image{};
     const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
     if (!read || StopRequested())
@@ -79,7 +79,7 @@ int Program(const Invocation& invocation)
     CommandPort port(invocation);
     if (invocation.repeat)
         return RunProgrammingStation(*port, *invocation.port, image);
-    ConsoleReport report;
+    ConsoleReport report(*invocation.port);
     return ExitFor(ProgramDevice(*port.Interruptible(), *invocation.port, image, report));
 }
 
@@ -95,7 +95,7 @@ void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileIma
 int Compare(const Invocation& invocation)
 {
     const ConfigImage windowImage = MakeArray(LoadRecord(invocation.operands[0]));
-    ConsoleReport report;
+    ConsoleReport report(*invocation.port);
     ConfigImage deviceImage{};
     const CompareResult result =
         CompareDevice(*CommandPort(invocation).Interruptible(), *invocation.port, windowImage, deviceImage, report);
@@ -121,7 +121,7 @@ int Find(const Invocation& invocation)
         return Interrupted();
     if (found.empty())
         return kExitFailure;
-    std::cout << "\nPort: " << Cp1251ToUtf8(found) << std::endl;
+    std::cout << "\nPort: " << PortNameUtf8(found) << std::endl;
     return kExitSuccess;
 }
 
@@ -136,7 +136,7 @@ int Ports(const Invocation&)
         const DeviceFacts facts = DescribeSerialDevice(device, PortsDir());
         // "/dev/serial/by-id/usb-FTDI_...: /dev/ttyUSB0, driver ftdi_sio, may open"
         // "COM7: \\.\COM7, USB-SERIAL CH340 (COM7)"
-        std::cout << Cp1251ToUtf8(device.name) << ": " << (facts.node.empty() ? "-" : facts.node);
+        std::cout << PortNameUtf8(device.name) << ": " << (facts.node.empty() ? "-" : facts.node);
         if (!facts.description.empty())
             std::cout << ", " << facts.description;
         if (!facts.driver.empty())

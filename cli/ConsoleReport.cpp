@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "AppPaths.h"
+#include "PortNames.h"
+#include "SerialDevices.h"
 #include "StopSignal.h"
 
 namespace tavrin::cli {
@@ -20,7 +23,7 @@ void ConsoleReport::ReportOpenFailure(const std::string& text, const OpenFailure
 {
     Report(ReportKind::Error, text);
     if (!StopRequested() && why.reason != OpenFailureReason::None)
-        std::cerr << OpenFailureText(why) << std::endl;
+        std::cerr << OpenFailureText(why, portName_) << std::endl;
 }
 
 namespace {
@@ -32,19 +35,28 @@ struct ReasonText {
 
 constexpr ReasonText kReasons[] = {
     {OpenFailureReason::NotFound, "no such port"},
-    {OpenFailureReason::PermissionDenied,
-        "permission denied: the user must be in the group dialout (sudo usermod -aG dialout $USER), then log in again"},
     {OpenFailureReason::HeldByAnotherProgram, "held by another program"},
     {OpenFailureReason::NotASerialDevice, "not a serial device"},
     {OpenFailureReason::SettingsRefused, "line settings refused"},
     {OpenFailureReason::SystemError, "refused by the system"},
 };
 
+// Who may open the node: the members of its group when that group may read and
+// write it (dialout, as a rule), else its owner alone.
+std::string PermissionText(const std::string& portName)
+{
+    const std::string group = GroupThatMayOpen(PortPath(portName, PortsDir()));
+    if (group.empty())
+        return "permission denied: only the owner of the device may open it";
+    return "permission denied: the user must be in the group " + group + " (sudo usermod -aG " + group +
+        " $USER), then log in again";
+}
+
 }  // namespace
 
-std::string OpenFailureText(const OpenFailure& why)
+std::string OpenFailureText(const OpenFailure& why, const std::string& portName)
 {
-    std::string text;
+    std::string text = why.reason == OpenFailureReason::PermissionDenied ? PermissionText(portName) : "";
     for (const ReasonText& entry : kReasons)
         if (entry.reason == why.reason)
             text = entry.text;

@@ -12,14 +12,19 @@ namespace tavrin::cli {
 // Errors go to standard error, every other outcome to standard output.
 class ConsoleReport : public DeviceReport {
 public:
+    explicit ConsoleReport(std::string portName) : portName_(std::move(portName)) { }
     void Report(ReportKind kind, const std::string& text) override;
     // The error's line, then the reason on a line of its own.
     void ReportOpenFailure(const std::string& text, const OpenFailure& why) override;
+
+private:
+    std::string portName_;
 };
 
-// Why a port would not open, in a line of English: "held by another program:
-// minicom, PID 1234", with the system's text in brackets where it gave one.
-std::string OpenFailureText(const OpenFailure& why);
+// Why the port of that name would not open, in a line of English: "held by
+// another program: minicom, PID 1234", with the system's text in brackets
+// where it gave one. Permission is explained by the node's own group.
+std::string OpenFailureText(const OpenFailure& why, const std::string& portName);
 
 // The search log on standard output as it grows, its "\r\n" as newlines.
 class ConsoleSearchLog : public SearchHost {

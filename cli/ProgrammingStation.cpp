@@ -5,9 +5,10 @@
 #include <iostream>
 #include <optional>
 
-#include "Cp1251.h"
+#include "ConsoleReport.h"
 #include "Exchanges.h"
 #include "Invocation.h"
+#include "PortNames.h"
 #include "StopSignal.h"
 
 namespace tavrin::cli {
@@ -54,6 +55,7 @@ std::string LocalTimeNow()
 
 // What one probe found at the port.
 struct Probe {
+    bool opened = false;
     bool answers = false;
     std::optional<ConfigImage> image;  // the device's image, when it came whole
 };
@@ -65,7 +67,8 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
 {
     SignalsHeld held;
     Probe probe;
-    probe.answers = port.Open(portName, kDeviceBaud) && Identify(port);
+    probe.opened = port.Open(portName, kDeviceBaud);
+    probe.answers = probe.opened && Identify(port);
     if (probe.answers) {
         ConfigImage image{};
         if (port.Read(image.data(), image.size()) == image.size())
@@ -78,7 +81,7 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
 // The device at the port, as far as the station knows it.
 enum class Device {
     None,  // nothing connected, or gone
-    Programmed,  // programmed here, or found already holding the image
+    Programmed,  // programmed here, or found already holding the configuration
     Failed,  // its programming failed: not tried again while it stays
 };
 
@@ -94,6 +97,7 @@ public:
 private:
     void Step();
     void Program();
+    void TellOpenFailure();
     void PrintLine(std::ostream& out, const std::string& text);
     bool Ending() const { return StopRequested() || StandardOutputGone() || !std::cout; }
 
@@ -101,15 +105,21 @@ private:
     const std::string& portName_;
     const ConfigImage& image_;
     Device device_ = Device::None;
+    // The image that the device showed once programmed or found holding the
+    // configuration (nothing until it showed one): a device left alone shows
+    // the same one probe after probe, so another one is another device.
+    std::optional<ConfigImage> shown_;
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};
+    bool toldWaitingForDisconnection_ = false;
+    std::optional<std::string> toldOpenFailure_;  // the reason last printed for a port that would not open
     int programmed_ = 0;
     int failed_ = 0;
 };
 
 int Station::Run()
 {
-    std::cout << "Programming station on " << Cp1251ToUtf8(portName_) << ": connect a device (Ctrl-C ends)"
+    std::cout << "Programming station on " << PortNameUtf8(portName_) << ": connect a device (Ctrl-C ends)"
               << std::endl;
     while (!Ending()) {
         const Clock::time_point start = Clock::now();
@@ -123,16 +133,22 @@ int Station::Run()
     return failed_ == 0 ? kExitSuccess : kExitFailure;
 }
 
-// One probe and what follows from it. A device that holds another image than
-// the station's needs programming, also when it took the place of one just
-// programmed between two probes; one that holds the station's image is
-// reported once and left alone.
+// One probe and what follows from it. A device is programmed when it holds
+// another configuration than the station's, judged as a compare judges, and
+// never twice while it stays: once programmed, only an image other than the
+// one it showed (a device swapped in between two probes) is programmed again.
 void Station::Step()
 {
     const Probe probe = ProbePort(port_, portName_);
+    if (!probe.opened)
+        TellOpenFailure();
     if (!probe.answers) {
         if (silentProbes_++ == 0)
             silentSince_ = Clock::now();
+        if (device_ == Device::Failed && !toldWaitingForDisconnection_) {
+            toldWaitingForDisconnection_ = true;
+            PrintLine(std::cout, "waiting for the failed device to be disconnected: connect the next one after 3 s");
+        }
         if (silentProbes_ >= kSilentProbesForGone && Clock::now() - silentSince_ >= kGoneAfter)
             device_ = Device::None;
         return;
@@ -140,18 +156,21 @@ void Station::Step()
     silentProbes_ = 0;
     if (Ending())
         return;
-    const bool holdsTheImage = probe.image == image_;
+    const bool holdsTheConfiguration = probe.image && SameConfiguration(*probe.image, image_);
     switch (device_) {
     case Device::None:
-        if (holdsTheImage) {
+        if (holdsTheConfiguration) {
             device_ = Device::Programmed;
+            shown_ = probe.image;
             PrintLine(std::cout, "already programmed");
         } else {
             Program();
         }
         break;
     case Device::Programmed:
-        if (probe.image && !holdsTheImage)
+        if (probe.image && (!shown_ || holdsTheConfiguration))
+            shown_ = probe.image;
+        else if (probe.image && !SameConfiguration(*probe.image, *shown_))
             Program();
         break;
     case Device::Failed:
@@ -169,7 +188,26 @@ void Station::Program()
     }
     ++(succeeded ? programmed_ : failed_);
     device_ = succeeded ? Device::Programmed : Device::Failed;
+    toldWaitingForDisconnection_ = false;
     PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
+    // What the device shows right after its programming is how it is known
+    // from then on, also when that is not quite the image it confirmed.
+    if (succeeded)
+        shown_ = ProbePort(port_, portName_).image;
+}
+
+// Told once, and again only when the reason changes: a port that comes and goes
+// with each device (its own USB interface) is told missing once.
+void Station::TellOpenFailure()
+{
+    const OpenFailure& why = port_.LastOpenFailure();
+    const std::string reason = OpenFailureText(why, portName_);
+    if (reason == toldOpenFailure_)
+        return;
+    toldOpenFailure_ = reason;
+    PrintLine(std::cerr, PortNotOpenedText(portName_));
+    if (why.reason != OpenFailureReason::None)
+        std::cerr << reason << std::endl;
 }
 
 void Station::PrintLine(std::ostream& out, const std::string& text)

@@ -9,8 +9,7 @@
 
 namespace tavrin::cli {
 
-// Waits for a device on portName (Windows-1251, as every port name; one
-// identification a second), programs the
+// Waits for a device on portName (one identification a second), programs the
 // image into it, prints the local time and the outcome on one line, waits until
 // the device stops answering, and starts over. Ctrl-C or SIGTERM ends it at the
 // next step with the port closed; it then prints the summary. Returns

@@ -19,12 +19,13 @@ bool IsSettingsFileName(const std::string& path);
 // "Fields" section ("no [Fields] section").
 DeviceConfig LoadRecord(const std::string& path);
 
-// "Port Name" of the settings.ini beside the executable, else "COM1"; in
-// Windows-1251 as the window holds it, so that it opens and is named alike.
+// The port that "Port Name" of the settings.ini beside the executable names,
+// else "COM1"; it opens and is named as the window opens and names it.
 std::string DefaultPortName();
 
-// A --port name typed in the terminal's UTF-8, in Windows-1251 like every port
-// name of the program; a name that Windows-1251 cannot hold stays as typed.
+// The port name of a --port name typed in the terminal's UTF-8: on POSIX the
+// path as typed, on Windows its Windows-1251 bytes (a name that Windows-1251
+// cannot hold stays as typed and names no port there).
 std::string PortNameFromTerminal(const std::string& utf8);
 
 }  // namespace tavrin::cli

@@ -1,6 +1,5 @@
 #include "DeviceSearch.h"
 
-#include "Cp1251.h"
 #include "Exchanges.h"
 #include "PortNames.h"
 
@@ -21,7 +20,7 @@ constexpr const char* kNotOpened = ">Не удаётся открыть порт
 // One port's probe with its log lines; true when the device answered there.
 bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
 {
-    host.AppendLog(kOpening + Cp1251ToUtf8(name) + kLineBreak);
+    host.AppendLog(kOpening + PortNameUtf8(name) + kLineBreak);
     host.ProcessEvents();
     if (port.Open(name, kDeviceBaud)) {
         host.AppendLog(kOpened);

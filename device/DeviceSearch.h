@@ -15,14 +15,14 @@ public:
     virtual ~SearchHost() = default;
     virtual void AppendLog(const std::string& text) = 0;  // UTF-8; line breaks are "\r\n"
     virtual void ProcessEvents() = 0;  // let the window repaint and respond
-    virtual void PortFound(const std::string& name) = 0;  // Windows-1251, while that port is still open
+    virtual void PortFound(const std::string& name) = 0;  // while that port is still open
 };
 
 // True for COM1..COM4 (any letter case), the ports probed first and listed
 // first in the port menu.
 bool IsSearchedComPort(const std::string& name);
 
-// Probes COM1..COM4 in order, then each of morePorts (port names, Windows-1251)
+// Probes COM1..COM4 in order, then each of morePorts (port names)
 // that is none of those four; returns the name of the port that answered, or "".
 std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std::string>& morePorts = {});
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "Cp1251.h"
 #include "Crc16.h"
+#include "PortNames.h"
 
 namespace tavrin {
 
@@ -120,9 +120,8 @@ std::optional<Outcome> StartExchange(
 
 void TellStartFailure(DeviceReport& report, Outcome failure, const SerialPort& port, const std::string& portName)
 {
-    // The port name is Windows-1251 like every text of the program.
     if (failure == Outcome::PortNotOpened)
-        report.ReportOpenFailure(MessageOf(failure).text + Cp1251ToUtf8(portName), port.LastOpenFailure());
+        report.ReportOpenFailure(PortNotOpenedText(portName), port.LastOpenFailure());
     else
         Tell(report, failure);
 }
@@ -187,12 +186,22 @@ bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& imag
     return true;
 }
 
+std::string PortNotOpenedText(const std::string& portName)
+{
+    return MessageOf(Outcome::PortNotOpened).text + PortNameUtf8(portName);
+}
+
+bool SameConfiguration(const ConfigImage& a, const ConfigImage& b)
+{
+    return std::equal(a.begin(), a.begin() + kComparedBytes, b.begin());
+}
+
 CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
     ConfigImage& deviceImage, DeviceReport& report)
 {
     if (!ReadDevice(port, portName, deviceImage, report))
         return CompareResult::Failed;
-    const bool equal = std::equal(deviceImage.begin(), deviceImage.begin() + kComparedBytes, windowImage.begin());
+    const bool equal = SameConfiguration(deviceImage, windowImage);
     Tell(report, equal ? Outcome::Equal : Outcome::Differ);
     return equal ? CompareResult::Equal : CompareResult::Differ;
 }

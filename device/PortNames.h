@@ -1,6 +1,12 @@
 #pragma once
 // How a port name that the user chose or the settings file holds becomes the
 // name that this system's open takes.
+//
+// The program carries a port name in the file system's encoding, as the open
+// takes it: on POSIX the path's own bytes (UTF-8 as a rule), on Windows the
+// program's Windows-1251. The settings file's "Port Name" holds Windows-1251
+// text: PortNameFromText and PortNameText convert at that boundary, and
+// PortNameUtf8 for the messages.
 
 #include <optional>
 #include <string>
@@ -20,9 +26,18 @@ std::optional<int> ComPortNumber(const std::string& name);
 // plays no part.
 std::string ResolvePortName(const std::string& name, const std::string& portsDir);
 
-// What the port's open is given for a port name as the program holds it
-// (Windows-1251): ResolvePortName of it, in the file system's encoding (POSIX:
-// UTF-8, through the UTF-8 portsDir; Windows: the name's own bytes).
+// What the port's open is given for a port name: ResolvePortName of it.
 std::string PortPath(const std::string& name, const std::string& portsDir);
+
+// The port name that a Windows-1251 text names (the settings file's "Port Name").
+std::string PortNameFromText(const std::string& cp1251);
+
+// The Windows-1251 text of a port name, for the settings file; nothing for a
+// name that Windows-1251 cannot hold ("/dev/serial/by-id/usb-José", "日本").
+std::optional<std::string> PortNameText(const std::string& name);
+
+// The port name as the program's messages show it: in UTF-8, its control
+// characters escaped ("\n", "\x1b") so that it stays on its line.
+std::string PortNameUtf8(const std::string& name);
 
 }  // namespace tavrin

@@ -23,11 +23,11 @@ std::string ResolvePortName(const std::string& name, const std::string& portsDir
     return "/dev/ttyS" + std::to_string(*number - 1);
 }
 
-// Port names are Windows-1251 like every text of the program; the file system
-// names its nodes in UTF-8.
-std::string PortPath(const std::string& name, const std::string& portsDir)
-{
-    return ResolvePortName(Cp1251ToUtf8(name), portsDir);
-}
+std::string PortPath(const std::string& name, const std::string& portsDir) { return ResolvePortName(name, portsDir); }
+
+// The file system names its nodes in UTF-8.
+std::string PortNameFromText(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+
+std::optional<std::string> PortNameText(const std::string& name) { return Utf8ToCp1251(name); }
 
 }  // namespace tavrin

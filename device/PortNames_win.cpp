@@ -9,4 +9,9 @@ std::string ResolvePortName(const std::string& name, const std::string&)
 
 std::string PortPath(const std::string& name, const std::string& portsDir) { return ResolvePortName(name, portsDir); }
 
+// The open takes the program's own single-byte texts as they stand.
+std::string PortNameFromText(const std::string& cp1251) { return cp1251; }
+
+std::optional<std::string> PortNameText(const std::string& name) { return name; }
+
 }  // namespace tavrin

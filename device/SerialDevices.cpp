@@ -7,7 +7,6 @@
 #include <set>
 #include <tuple>
 
-#include "Cp1251.h"
 #include "PortNames.h"
 
 namespace tavrin {
@@ -44,15 +43,14 @@ std::string NodeOf(const fs::path& path)
 
 bool IsUsbSerialNode(const std::string& name) { return name.starts_with("ttyUSB") || name.starts_with("ttyACM"); }
 
-std::string PortNameOf(const fs::path& path) { return Utf8ToCp1251(path.string()).value_or(path.string()); }
-
 }  // namespace
 
 std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices)
 {
     std::vector<std::string> names;
     for (const SerialDevice& device : devices)
-        names.push_back(device.name);
+        if (device.serial)
+            names.push_back(device.name);
     return names;
 }
 
@@ -61,7 +59,7 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
     std::vector<SerialDevice> devices;
     std::set<std::string> nodesListed;
     const auto add = [&](std::string name, const fs::path& path) {
-        devices.push_back({std::move(name), path.filename().string()});
+        devices.push_back({std::move(name), path.filename().string(), MayBeSerialPort(path.string())});
         if (std::string node = NodeOf(path); !node.empty())
             nodesListed.insert(node);
     };
@@ -70,16 +68,16 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots)
     for (const std::string& entry : EntryNames(roots.portsDir)) {
         const fs::path path = fs::path(roots.portsDir) / entry;
         const std::optional<int> number = ComPortNumber(entry);
-        add(number && entry == "COM" + std::to_string(*number) ? entry : PortNameOf(path), path);
+        add(number && entry == "COM" + std::to_string(*number) ? entry : path.string(), path);
     }
     for (const std::string& entry : EntryNames(roots.byIdDir)) {
         const fs::path path = fs::path(roots.byIdDir) / entry;
-        add(PortNameOf(path), path);
+        add(path.string(), path);
     }
     for (const std::string& entry : EntryNames(roots.devDir)) {
         const fs::path path = fs::path(roots.devDir) / entry;
         if (IsUsbSerialNode(entry) && !nodesListed.contains(NodeOf(path)))
-            add(PortNameOf(path), path);
+            add(path.string(), path);
     }
     if (!roots.serialCommKey.empty())
         std::ranges::move(ListRegisteredPorts(roots.serialCommKey), std::back_inserter(devices));

@@ -8,9 +8,12 @@
 namespace tavrin {
 
 struct SerialDevice {
-    std::string name;  // the port name to open (Windows-1251): "COMn" for ports/COMn or a Windows port, else a path
+    std::string name;  // the port name to open: "COMn" for ports/COMn or a Windows port, else a path
     std::string label;  // what the user sees (UTF-8): the entry's own name ("usb-FTDI_...", "ttyUSB0"),
                         // on Windows the device's friendly name or the port name
+    // False when it leads to something that is no serial terminal (a folder, a
+    // file, a pipe, /dev/zero, /dev/tty): listed as such, never opened.
+    bool serial = true;
 };
 
 // Where devices are looked for; an empty root is skipped.
@@ -35,8 +38,14 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots);
 // Windows has none. POSIX: none.
 std::vector<SerialDevice> ListRegisteredPorts(const std::string& serialCommKey);
 
-// The devices' port names, in order: what the device search probes after COM1..COM4.
+// The port names of the serial devices among them, in order: what the device
+// search probes after COM1..COM4.
 std::vector<std::string> PortNames(const std::vector<SerialDevice>& devices);
+
+// False when path leads to something that is no serial terminal; true for a
+// serial port or the far end of a pseudo-terminal, and for a path that leads
+// nowhere (its device may yet come). Found without opening it. Windows: true.
+bool MayBeSerialPort(const std::string& path);
 
 // This machine's roots, with portsDir as given. Windows: its registered serial
 // ports alone (it has no ports/ folder).
@@ -46,10 +55,16 @@ DeviceRoots SystemDeviceRoots(const std::string& portsDir);
 struct DeviceFacts {
     std::string node;  // the device node it leads to, or "" when it leads nowhere (Windows: "\\.\COMn")
     std::string driver;  // the kernel driver behind it, or "" when none is known
-    std::string access;  // "may open", or why this user may not; Windows: "" (known only by opening it)
+    std::string access;  // "may open", or why this user may not, or "not a serial device";
+                         // Windows: "" (known only by opening it)
     std::string description;  // what the system calls the device ("USB-SERIAL CH340 (COM7)"), or ""
 };
 
 DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& portsDir);
+
+// The group whose members may read and write the node that path leads to
+// ("dialout"); "" when its group may not (only its owner may) or no node is
+// there. Windows: "".
+std::string GroupThatMayOpen(const std::string& path);
 
 }  // namespace tavrin

@@ -2,11 +2,16 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "PortNames.h"
 
@@ -21,6 +26,34 @@ std::vector<SerialDevice> ListRegisteredPorts(const std::string&) { return {}; }
 
 namespace {
 
+// The kinds of terminal driver that serve a serial line: serial ports (ttyS,
+// ttyUSB, ttyACM, ...) and the far ends of pseudo-terminals. The others are
+// the console, the virtual terminals, /dev/tty and the pseudo-terminal masters.
+constexpr const char* kSerialDriverTypes[] = {"serial", "pty:slave"};
+
+// The type that the kernel's list of terminal drivers gives the driver of a
+// character device ("serial", "system:/dev/tty"): "" when no terminal driver
+// serves it, nothing when the list cannot be read.
+std::optional<std::string> TerminalDriverType(dev_t device)
+{
+    std::ifstream drivers("/proc/tty/drivers");
+    if (!drivers)
+        return std::nullopt;
+    // "usbserial  /dev/ttyUSB  188 0-511 serial": name, node, major, minors, type.
+    std::string name, node, minors, type;
+    unsigned driverMajor = 0;
+    while (drivers >> name >> node >> driverMajor >> minors >> type) {
+        unsigned first = 0;
+        unsigned last = 0;
+        const int read = std::sscanf(minors.c_str(), "%u-%u", &first, &last);
+        if (read == 1)
+            last = first;
+        if (read >= 1 && driverMajor == major(device) && minor(device) >= first && minor(device) <= last)
+            return type;
+    }
+    return "";
+}
+
 // The driver that sysfs names for a tty node ("ftdi_sio", "cdc_acm").
 std::string DriverOf(const fs::path& node)
 {
@@ -34,22 +67,43 @@ std::string AccessOf(const std::string& node)
     if (access(node.c_str(), R_OK | W_OK) == 0)
         return "may open";
     const int error = errno;
-    struct stat status { };
-    if (error == EACCES && stat(node.c_str(), &status) == 0) {
-        if (const group* owner = getgrgid(status.st_gid))
-            return std::string("permission denied: not in group ") + owner->gr_name;
-    }
-    return std::strerror(error);
+    if (error != EACCES)
+        return std::strerror(error);
+    const std::string group = GroupThatMayOpen(node);
+    return group.empty() ? "permission denied: only its owner may open it" : "permission denied: not in group " + group;
 }
 
 }  // namespace
+
+bool MayBeSerialPort(const std::string& path)
+{
+    struct stat status { };
+    if (stat(path.c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (!S_ISCHR(status.st_mode))
+        return false;
+    const std::optional<std::string> type = TerminalDriverType(status.st_rdev);
+    return !type || std::ranges::find(kSerialDriverTypes, *type) != std::end(kSerialDriverTypes);
+}
+
+std::string GroupThatMayOpen(const std::string& path)
+{
+    constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+    struct stat status { };
+    if (stat(path.c_str(), &status) != 0 || (status.st_mode & kGroupReadWrite) != kGroupReadWrite)
+        return "";
+    const group* owner = getgrgid(status.st_gid);
+    return owner ? owner->gr_name : std::to_string(status.st_gid);
+}
 
 DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& portsDir)
 {
     std::error_code error;
     const fs::path node = fs::canonical(PortPath(device.name, portsDir), error);
     if (error)
-        return {"", "", "no such device"};
+        return {"", "", device.serial ? "no such device" : "not a serial device"};
+    if (!device.serial)
+        return {node.string(), "", "not a serial device"};
     return {node.string(), DriverOf(node), AccessOf(node.string())};
 }
 

@@ -125,4 +125,9 @@ DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& 
     return {PortPath(device.name, portsDir), "", "", named ? device.label : ""};
 }
 
+// A COM port's access is no matter of file permissions.
+bool MayBeSerialPort(const std::string&) { return true; }
+
+std::string GroupThatMayOpen(const std::string&) { return ""; }
+
 }  // namespace tavrin

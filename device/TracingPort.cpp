@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Cp1251.h"
+#include "PortNames.h"
 
 namespace tavrin {
 
@@ -10,7 +10,7 @@ bool TracingPort::Open(const std::string& name, int baud)
 {
     begun_ = std::chrono::steady_clock::now();
     const bool opened = port_.Open(name, baud);
-    Line("open " + Cp1251ToUtf8(name) + (opened ? ": ok" : ": failed"));
+    Line("open " + PortNameUtf8(name) + (opened ? ": ok" : ": failed"));
     return opened;
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AppWithDevicesFixture.h"
+#include "SettingsFile.h"
 #include "TForm5.h"
 
 namespace tavrin::test {
@@ -80,6 +81,36 @@ TEST_F(PortMenuTest, ChoosingTheAdapterMakesItThePortOfEveryCommand)
     EXPECT_EQ(PortName(), "COM3");
     OpenChoiceMenu();
     EXPECT_FALSE(DeviceItem(kAdapter)->isChecked());
+}
+
+// A ports/ entry named in letters that Windows-1251 lacks opens by its path and
+// is shown as named; settings.ini, which holds Windows-1251, keeps its own port.
+TEST_F(PortMenuTest, AnEntryNamedBeyondWindows1251IsThePortButSettingsKeepTheirOwn)
+{
+    const std::string entry = "josé-日本";
+    const DeviceConfig onDevice = UnlikeDefaults();
+    sim::Options options;
+    options.linkPath = (dir / "ports" / entry).string();
+    options.paced = false;
+    devices.push_back(std::make_unique<sim::SimulatedDevice>(options));
+    devices.back()->SetImage(MakeArray(onDevice));
+    devices.back()->Start();
+    WriteSettings("[Programm Settings]\nPort Name=COM2\n");
+    StartWindow();
+    OpenChoiceMenu();
+
+    DeviceItem(QString::fromStdString(entry))->trigger();
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString::fromStdString("Port: " + options.linkPath));
+    QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(Config(), onDevice);
+
+    Action("N5")->trigger();
+    std::string portName;
+    DeviceConfig stored;
+    LoadSettings(SettingsPath(), portName, stored);
+    EXPECT_EQ(portName, "COM2");
+    EXPECT_EQ(stored, onDevice);
 }
 
 TEST_F(PortMenuTest, TheSearchFindsTheDeviceBehindTheAdapterAfterTheFourPorts)

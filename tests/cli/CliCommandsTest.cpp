@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -510,9 +511,8 @@ INSTANTIATE_TEST_SUITE_P(Reasons, CliOpenFailureTest,
     ::testing::Values(ReasonCase{"NoSuchPort", Cause::Missing, "no such port (No such file or directory)"},
         ReasonCase{"NotASerialDevice", Cause::NoSerialDevice, "not a serial device (Inappropriate ioctl for device)"},
         ReasonCase{"HeldByAProgramThatTakesNoLock", Cause::HeldByAProgram, "held by another program: sleep, PID %d"},
-        ReasonCase{"PermissionDenied", Cause::NotThisUsers,
-            "permission denied: the user must be in the group dialout (sudo usermod -aG dialout $USER), then log in "
-            "again (Permission denied)"}),
+        ReasonCase{"PermissionDeniedToAllButTheOwner", Cause::NotThisUsers,
+            "permission denied: only the owner of the device may open it (Permission denied)"}),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
 
 // A copy of tavrin-cli in a folder of its own named in Cyrillic letters (so
@@ -660,6 +660,87 @@ TEST_F(CliInstallTest, PortsListsEachEntryBesideTheProgramWithItsNode)
         0u)
         << result.out;
 }
+
+// An entry that leads to no serial terminal is listed as such and never
+// opened; a name is printed on its own line whatever characters it holds.
+TEST_F(CliInstallTest, PortsTellsWhatIsNoSerialDeviceAndFindNeverOpensIt)
+{
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows has its COMn ports and no ports folder to list";
+    for (int number = 1; number <= 4; ++number)
+        AliasToNothing(number);
+    const fs::path fifo = portsDir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(portsDir_ / "folder");
+    fs::create_symlink("/dev/zero", portsDir_ / "zero");
+    sim::Options options;
+    options.linkPath = (portsDir_ / "line\nbreak").string();
+    devices_.push_back(std::make_unique<sim::SimulatedDevice>(options));
+    devices_.back()->Start();
+    const std::string shownName = (portsDir_ / "line\\nbreak").string();
+
+    const CliResult ports = RunCli({"ports"}, executable_);
+
+    const std::vector<std::string> lines = Lines(ports.out);
+    for (const std::string& expected : {fifo.string() + ": " + fifo.string() + ", not a serial device",
+             (portsDir_ / "folder").string() + ": " + (portsDir_ / "folder").string() + ", not a serial device",
+             (portsDir_ / "zero").string() + ": /dev/zero, not a serial device",
+             shownName + ": " + devices_.back()->TerminalPath() + ", may open"})
+        EXPECT_NE(std::ranges::find(lines, expected), lines.end()) << expected << "\n" << ports.out;
+
+    const CliResult find = RunCli({"find"}, executable_);
+
+    EXPECT_EQ(find.exitCode, 0) << find.err;
+    for (const char* entry : {"fifo", "folder", "zero"})
+        EXPECT_EQ(CountOf(find.out, (portsDir_ / entry).string()), 0) << find.out;
+    EXPECT_TRUE(find.out.ends_with("Port: " + shownName + "\n")) << find.out;
+}
+
+// A copy of tavrin-cli in a folder of any name lists, opens and probes the
+// entries of its ports/ by their paths in the file system's own encoding.
+struct FolderCase {
+    const char* name;
+    const char* folder;
+    const char* entry;
+};
+
+void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
+
+class CliFolderNameTest : public ::testing::TestWithParam<FolderCase> {
+protected:
+    TempDir dir_;
+};
+
+TEST_P(CliFolderNameTest, PortsReadAndFindTakeTheEntriesOfPortsBesideIt)
+{
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows has its COMn ports and no ports folder to list";
+    const fs::path home = dir_ / GetParam().folder;
+    fs::create_directories(home / "ports");
+    const fs::path executable = home / fs::path(kCliPath).filename();
+    fs::copy_file(kCliPath, executable);
+    for (int number = 1; number <= 4; ++number)
+        fs::create_symlink(dir_ / "nothing", home / "ports" / ("COM" + std::to_string(number)));
+    sim::Options options;
+    options.linkPath = (home / "ports" / GetParam().entry).string();
+    sim::SimulatedDevice device(options);
+    device.Start();
+    const std::string& port = options.linkPath;
+
+    const CliResult ports = RunCli({"ports"}, executable);
+    EXPECT_NE(ports.out.find(port + ": " + device.TerminalPath() + ", may open\n"), std::string::npos) << ports.out;
+
+    const CliResult read = RunCli({"read", "--port", port, (dir_ / "out.bin").string()}, executable);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+
+    const CliResult find = RunCli({"find"}, executable);
+    EXPECT_TRUE(find.out.ends_with("Port: " + port + "\n")) << find.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliFolderNameTest,
+    ::testing::Values(FolderCase{"LatinLettersBeyondWindows1251", "josé", "adapter"},
+        FolderCase{"Cyrillic", "Программа", "адаптер"}, FolderCase{"Japanese", "x", "日本"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Installed where this user may not write (/usr/bin), the program keeps
 // settings.ini and ports/ in $XDG_CONFIG_HOME/tavrin.

@@ -59,6 +59,18 @@ protected:
         return device;
     }
 
+    // A device that rejects every block and, as a device on a real line, stays
+    // inside the aborted transfer for a while; returned once the station told the failure.
+    std::unique_ptr<sim::SimulatedDevice> ConnectAFailingDevice(CliProcess& station)
+    {
+        sim::Faults faults;
+        faults.rejectSends = {0, 1, 2, 3, 4};
+        faults.keepsExchangeAfterCloseMs = 800;
+        auto device = Connect(faults);
+        EXPECT_TRUE(station.WaitForOutput(kBlocksFailed, 1, 15s));
+        return device;
+    }
+
     // The station probes once a second and takes a device for gone after three
     // silent probes over 3 s: after this it has seen the device go.
     static void WaitForTheStationToSeeItGone() { std::this_thread::sleep_for(5s); }
@@ -132,7 +144,11 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    // Each device takes its terminal along: the port missing between them,
+    // each line followed by its reason, is all that goes to standard error.
+    const std::vector<std::string> errors = Lines(result.err);
+    for (std::size_t i = 0; i < errors.size(); i += 2)
+        EXPECT_TRUE(errors[i].ends_with("Не удается открыть порт: " + Link())) << result.err;
     EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
@@ -187,11 +203,7 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
 TEST_F(CliStationTest, AFailedDeviceKeptConnectedIsProgrammedOnce)
 {
     auto station = StartStation();
-    sim::Faults faults;
-    faults.rejectSends = {0, 1, 2, 3, 4};
-    faults.keepsExchangeAfterCloseMs = 800;
-    auto device = Connect(faults);
-    ASSERT_TRUE(station->WaitForOutput(kBlocksFailed, 1, 15s));
+    auto device = ConnectAFailingDevice(*station);
     std::this_thread::sleep_for(10s);
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
@@ -222,19 +234,83 @@ TEST_F(CliStationTest, DevicesSwappedWithinAFractionOfASecondAreEachProgrammed)
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-TEST_F(CliStationTest, ADeviceThatAlreadyHoldsTheImageIsReportedOnceAndLeftAlone)
+// A device that stays connected is judged as compare judges it, on bytes
+// 0..125, and is programmed at most once however long it stays: also when it
+// sends its image with a spoiled CRC, or never sends it whole.
+struct StayCase {
+    const char* name;
+    sim::Faults faults;
+    bool holdsTheConfiguration;  // connected with the station's configuration already in it
+    const char* line;  // the station's one line about it
+    int programmings;
+};
+
+void PrintTo(const StayCase& row, std::ostream* out) { *out << row.name; }
+
+class CliStationStayTest : public CliStationTest, public ::testing::WithParamInterface<StayCase> { };
+
+TEST_P(CliStationStayTest, ADeviceThatStaysIsProgrammedAtMostOnce)
 {
+    const StayCase& row = GetParam();
     auto station = StartStation();
-    auto device = Connect();
-    device->SetImage(MakeArray(config_));
-    ASSERT_TRUE(station->WaitForOutput("already programmed", 1, 15s));
-    std::this_thread::sleep_for(3s);
+    auto device = Connect(row.faults);
+    if (row.holdsTheConfiguration)
+        device->SetImage(MakeArray(config_));
+    ASSERT_TRUE(station->WaitForOutput(row.line, 1, 15s));
+    std::this_thread::sleep_for(4s);
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(device->Programmings(), 0);
-    EXPECT_EQ(StationLines(result.out, "already programmed"), 1) << result.out;
+    EXPECT_EQ(device->Programmings(), row.programmings);
+    EXPECT_EQ(StationLines(result.out, row.line), 1) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CliStationStayTest,
+    ::testing::Values(StayCase{"HoldingTheConfiguration", {}, true, "already programmed", 0},
+        StayCase{"HoldingTheConfigurationWithASpoiledCrc", {.badImageCrc = true}, true, "already programmed", 0},
+        StayCase{"SendingItsImageWithASpoiledCrc", {.badImageCrc = true}, false, kProgrammed.c_str(), 1},
+        StayCase{"SendingAShortImage", {.imageBytes = 100}, false, kProgrammed.c_str(), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A port that does not open is told once with its reason, and again when the
+// reason changes; the station goes on waiting and programs the device that comes.
+TEST_F(CliStationTest, APortThatDoesNotOpenIsToldOnceAndAgainWhenTheReasonChanges)
+{
+    if (!kCliLauncher.empty())
+        GTEST_SKIP() << "Windows names its reasons in its own words";
+    auto station = StartStation();
+    const std::string notOpened = "Не удается открыть порт: " + Link();
+    std::this_thread::sleep_for(3500ms);
+    std::ofstream(Link()) << "no terminal";
+    ASSERT_TRUE(station->WaitForOutput("not a serial device", 1, 5s));
+    std::this_thread::sleep_for(2500ms);
+    fs::remove(Link());
+    auto device = Connect();
+    ASSERT_TRUE(station->WaitForOutput(kProgrammed, 1, 15s));
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(StationLines(result.err, notOpened), 2) << result.err;
+    EXPECT_EQ(CountOf(result.err, "no such port (No such file or directory)\n"), 1) << result.err;
+    EXPECT_EQ(CountOf(result.err, "not a serial device"), 1) << result.err;
+}
+
+// A device connected within 3 s of a failed one's silence is taken for the
+// failed one and left alone: the station says that it waits.
+TEST_F(CliStationTest, WhenAFailedDeviceFallsSilentTheStationSaysItWaitsForItsDisconnection)
+{
+    const std::string waiting = "waiting for the failed device to be disconnected: connect the next one after 3 s";
+    auto station = StartStation();
+    ConnectAFailingDevice(*station)->Stop();
+    ASSERT_TRUE(station->WaitForOutput(waiting, 1, 10s));
+    auto replacement = Connect();
+    std::this_thread::sleep_for(4s);
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+
+    EXPECT_EQ(StationLines(result.out, waiting), 1) << result.out;
+    EXPECT_EQ(replacement->Programmings(), 0) << "taken for the failed device";
 }
 
 // tavrin-cli program --repeat | head -1: the reader goes, and the station ends

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Invocation.h"
+#include "PortNames.h"
 #include "RecordSource.h"
 
 namespace tavrin::cli {
@@ -75,12 +76,13 @@ TEST(CommandLineNamesTest, SettingsFilesAreKnownByTheirExtensionInAnyCase)
     EXPECT_FALSE(IsSettingsFileName("settings.in"));
 }
 
-// Port names are Windows-1251 throughout the program, as the window holds them.
-TEST(CommandLineNamesTest, APortNameTypedInUtf8IsTakenInWindows1251)
+// A typed name is the port that the messages name as typed; a name that
+// Windows-1251 cannot hold stays as typed (on POSIX the path it is).
+TEST(CommandLineNamesTest, APortNameTypedInUtf8IsTheNameTheMessagesShow)
 {
-    EXPECT_EQ(PortNameFromTerminal("COM3"), "COM3");
-    EXPECT_EQ(PortNameFromTerminal("Порт"), "\xCF\xEE\xF0\xF2");
-    EXPECT_EQ(PortNameFromTerminal("端口"), "端口") << "a name Windows-1251 cannot hold stays as typed";
+    for (const std::string name : {"COM3", "/dev/Порт"})
+        EXPECT_EQ(PortNameUtf8(PortNameFromTerminal(name)), name);
+    EXPECT_EQ(PortNameFromTerminal("/tmp/josé/端口"), "/tmp/josé/端口");
 }
 
 }  // namespace

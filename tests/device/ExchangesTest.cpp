@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Device, ProgramDeviceTest,
 
 struct ClosedPortCase {
     const char* name;
-    std::string portName;  // Windows-1251, as the settings hold it
+    std::string portName;
     std::string message;
 };
 
@@ -267,8 +267,11 @@ TEST_P(PortNotOpenedTest, NamesThePort)
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNotOpenedTest,
     ::testing::Values(ClosedPortCase{"MissingAlias", "COM7", "Не удается открыть порт: COM7"},
+        ClosedPortCase{"CyrillicPath", "/nonexistent/Порт", "Не удается открыть порт: /nonexistent/Порт"},
         ClosedPortCase{
-            "Windows1251Name", "/nonexistent/\xCF\xEE\xF0\xF2", "Не удается открыть порт: /nonexistent/Порт"}),
+            "NameBeyondWindows1251", "/nonexistent/josé/日本", "Не удается открыть порт: /nonexistent/josé/日本"},
+        ClosedPortCase{
+            "ControlCharactersEscaped", "/nonexistent/a\nb\x1b", "Не удается открыть порт: /nonexistent/a\\nb\\x1b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The identification is the first half of the read: only 0xEE 0x00 in full identifies.

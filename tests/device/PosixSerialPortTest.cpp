@@ -25,7 +25,6 @@
 #include <thread>
 #include <vector>
 
-#include "Cp1251.h"
 #include "HoldingProgram.h"
 #include "PortHolders.h"
 #include "PosixSerialPort.h"
@@ -775,13 +774,13 @@ TEST_F(PosixSerialPortTest, TheConsolesAreNoSerialDevices)
         GTEST_SKIP() << "this user may open no console";
 }
 
-TEST_F(PosixSerialPortTest, APathWithCyrillicLettersOpens)
+// A port name is the path's own bytes, whatever the letters.
+TEST_F(PosixSerialPortTest, APathBeyondWindows1251Opens)
 {
-    const fs::path alias = dir_ / "порт-устройства";  // the file system's own UTF-8
+    const fs::path alias = dir_ / "josé" / "порт-日本";
+    fs::create_directories(alias.parent_path());
     fs::create_symlink(Terminal(), alias);
-    const std::optional<std::string> name = Utf8ToCp1251(alias.string());  // as the program holds names
-    ASSERT_TRUE(name);
-    EXPECT_TRUE(port_.Open(*name, kDeviceBaud));
+    EXPECT_TRUE(port_.Open(alias.string(), kDeviceBaud));
 }
 
 // A stale lock file that belongs to root in the sticky lock folder: another

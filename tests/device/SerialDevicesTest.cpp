@@ -2,6 +2,9 @@
 // /dev/serial/by-id and /dev, its entries links to real pseudo-terminals.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,6 +99,103 @@ TEST_F(SerialDevicesTest, DevicesInAFolderNamedInCyrillicAreDescribed)
     EXPECT_EQ(DescribeSerialDevice(devices[0], ports.string()).node, com5);
     EXPECT_EQ(DescribeSerialDevice(devices[1], ports.string()).node, adapter);
 }
+
+// What an entry leads to decides whether it is a serial device, found without
+// opening it: what is none is listed as such and is no port to probe.
+enum class Target { Terminal, Folder, Fifo, RegularFile, DevZero, DevTty, LinkLoop, Nothing };
+
+struct KindCase {
+    const char* name;
+    Target target;
+    bool serial;
+    const char* access;
+};
+
+void PrintTo(const KindCase& row, std::ostream* out) { *out << row.name; }
+
+class SerialDeviceKindTest : public SerialDevicesTest, public ::testing::WithParamInterface<KindCase> { };
+
+TEST_P(SerialDeviceKindTest, OnlyWhatMayBeASerialPortIsProbed)
+{
+    const KindCase& row = GetParam();
+    const fs::path entry = Ports() / "entry";
+    switch (row.target) {
+    case Target::Terminal:
+        Terminal(entry);
+        break;
+    case Target::Folder:
+        fs::create_directory(entry);
+        break;
+    case Target::Fifo:
+        ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+        break;
+    case Target::RegularFile:
+        std::ofstream(entry) << "text";
+        break;
+    case Target::DevZero:
+        fs::create_symlink("/dev/zero", entry);
+        break;
+    case Target::DevTty:
+        fs::create_symlink("/dev/tty", entry);
+        break;
+    case Target::LinkLoop:
+        fs::create_symlink(entry, entry);
+        break;
+    case Target::Nothing:
+        fs::create_symlink(dir_ / "nothing", entry);
+        break;
+    }
+
+    const std::vector<SerialDevice> devices = ListSerialDevices({Ports().string(), "", ""});
+
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].serial, row.serial);
+    EXPECT_EQ(PortNames(devices), row.serial ? std::vector<std::string>{entry.string()} : std::vector<std::string>{});
+    EXPECT_EQ(DescribeSerialDevice(devices[0], Ports().string()).access, row.access);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SerialDeviceKindTest,
+    ::testing::Values(KindCase{"PseudoTerminal", Target::Terminal, true, "may open"},
+        KindCase{"Folder", Target::Folder, false, "not a serial device"},
+        KindCase{"Fifo", Target::Fifo, false, "not a serial device"},
+        KindCase{"RegularFile", Target::RegularFile, false, "not a serial device"},
+        KindCase{"DevZero", Target::DevZero, false, "not a serial device"},
+        KindCase{"ControllingTerminal", Target::DevTty, false, "not a serial device"},
+        KindCase{"LinkLoop", Target::LinkLoop, false, "not a serial device"},
+        KindCase{"LinkToNothingYet", Target::Nothing, true, "no such device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A node that this user may not open: its group's members may when the group
+// may read and write it; otherwise joining its group would not help.
+struct GroupCase {
+    const char* name;
+    fs::perms perms;
+    bool groupMayOpen;
+};
+
+void PrintTo(const GroupCase& row, std::ostream* out) { *out << row.name; }
+
+class GroupThatMayOpenTest : public SerialDevicesTest, public ::testing::WithParamInterface<GroupCase> { };
+
+TEST_P(GroupThatMayOpenTest, IsTheNodesOwnGroupWhenThatGroupMayReadAndWrite)
+{
+    const std::string terminal = Terminal(Ports() / "entry");
+    fs::permissions(terminal, GetParam().perms);
+    struct stat status { };
+    ASSERT_EQ(stat(terminal.c_str(), &status), 0);
+    const group* owner = getgrgid(status.st_gid);
+    ASSERT_NE(owner, nullptr);
+
+    EXPECT_EQ(GroupThatMayOpen((Ports() / "entry").string()), GetParam().groupMayOpen ? owner->gr_name : "");
+}
+
+constexpr fs::perms kOwnerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(Modes, GroupThatMayOpenTest,
+    ::testing::Values(GroupCase{"OwnerOnly", kOwnerReadWrite, false},
+        GroupCase{"GroupReadAndWrite", kOwnerReadWrite | fs::perms::group_read | fs::perms::group_write, true},
+        GroupCase{"GroupReadOnly", kOwnerReadWrite | fs::perms::group_read, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialDevicesTest, MissingRootsListNothing)
 {
