@@ -357,7 +357,13 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
     const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
 
     CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
-    std::this_thread::sleep_for(400ms);  // the command waits for the silent device's answer
+    // The lock appears once the port is open, so the command is in its exchange,
+    // waiting for the silent device's answer (a fixed sleep raced a slow start-up).
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !fs::exists(lock) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(lock)) << "the command never opened the port";
+    std::this_thread::sleep_for(100ms);
     cli.Signal(row.signal);
     const CliResult result = cli.Wait(5s);
 
