@@ -84,8 +84,8 @@ enum class Device {
 
 class Station {
 public:
-    Station(SerialPort& port, const std::string& portName, const ConfigImage& image)
-        : port_(port), portName_(portName), image_(image)
+    Station(SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
+        : port_(port), portName_(portName), image_(image), journal_(journal)
     {
     }
 
@@ -93,13 +93,14 @@ public:
 
 private:
     void Step();
-    void Program();
+    void Program(const Probe& probe);
     void PrintLine(std::ostream& out, const std::string& text);
     bool Ending() const { return StopRequested() || StandardOutputGone() || !std::cout; }
 
     SerialPort& port_;
     const std::string& portName_;
     const ConfigImage& image_;
+    CommandJournal& journal_;
     Device device_ = Device::None;
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};
@@ -147,20 +148,23 @@ void Station::Step()
             device_ = Device::Programmed;
             PrintLine(std::cout, "already programmed");
         } else {
-            Program();
+            Program(probe);
         }
         break;
     case Device::Programmed:
         if (probe.image && !holdsTheImage)
-            Program();
+            Program(probe);
         break;
     case Device::Failed:
         break;
     }
 }
 
-void Station::Program()
+// The configuration that the programming overwrites goes to the journal first.
+void Station::Program(const Probe& probe)
 {
+    if (probe.image)
+        journal_.Keep(JournalOperation::Read, *probe.image);
     OutcomeReport outcome;
     bool succeeded = false;
     {
@@ -168,6 +172,8 @@ void Station::Program()
         succeeded = ProgramDevice(port_, portName_, image_, outcome);
     }
     ++(succeeded ? programmed_ : failed_);
+    if (succeeded)
+        journal_.Keep(JournalOperation::Program, image_);
     device_ = succeeded ? Device::Programmed : Device::Failed;
     PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
 }
@@ -179,10 +185,11 @@ void Station::PrintLine(std::ostream& out, const std::string& text)
 
 }  // namespace
 
-int RunProgrammingStation(SerialPort& port, const std::string& portName, const ConfigImage& image)
+int RunProgrammingStation(
+    SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
 {
     InstallStopHandlers();
-    return Station(port, portName, image).Run();
+    return Station(port, portName, image, journal).Run();
 }
 
 }  // namespace tavrin::cli
