@@ -18,37 +18,26 @@ struct ParseCase {
     bool json;
     bool repeat;
     bool help;
-    bool noJournal;
-    std::optional<std::string> show;
     const char* error;  // the usage error's text, or nullptr when none
 };
 
 void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
 
-constexpr unsigned kAll = kPortOption | kJsonOption | kRepeatOption | kNoJournalOption | kShowOption;
+constexpr unsigned kAll = kPortOption | kJsonOption | kRepeatOption;
 
 const ParseCase kParseCases[] = {
-    {"OperandsOnly", {"a.bin", "b.ini"}, 0, {"a.bin", "b.ini"}, {}, false, false, false, false, {}, nullptr},
-    {"PortAsNextArgument", {"--port", "COM3", "a.bin"}, kAll, {"a.bin"}, "COM3", false, false, false, false, {},
-        nullptr},
-    {"PortWithEquals", {"a.bin", "--port=COM12"}, kAll, {"a.bin"}, "COM12", false, false, false, false, {}, nullptr},
-    {"PortEmptyWithEquals", {"--port=", "a.bin"}, kAll, {"a.bin"}, "", false, false, false, false, {}, nullptr},
-    {"FlagsAnywhere", {"--repeat", "a.bin", "--json"}, kAll, {"a.bin"}, {}, true, true, false, false, {}, nullptr},
-    {"ShortHelp", {"-h"}, 0, {}, {}, false, false, true, false, {}, nullptr},
-    {"DoubleDashEndsOptions", {"--", "--json", "-h"}, kAll, {"--json", "-h"}, {}, false, false, false, false, {},
-        nullptr},
-    {"SingleDashIsAnOperand", {"-"}, 0, {"-"}, {}, false, false, false, false, {}, nullptr},
-    {"OptionNotAccepted", {"--json", "a.bin"}, kPortOption, {}, {}, false, false, false, false, {},
-        "unknown option --json"},
-    {"UnknownOption", {"--fast"}, kAll, {}, {}, false, false, false, false, {}, "unknown option --fast"},
-    {"PortWithoutName", {"a.bin", "--port"}, kAll, {}, {}, false, false, false, false, {}, "--port needs a port name"},
-    {"FlagWithValue", {"--repeat=yes"}, kAll, {}, {}, false, false, false, false, {}, "--repeat takes no value"},
-    {"NoJournal", {"a.bin", "--no-journal"}, kAll, {"a.bin"}, {}, false, false, false, true, {}, nullptr},
-    {"ShowAsNextArgument", {"--show", "3", "--json"}, kAll, {}, {}, true, false, false, false, "3", nullptr},
-    {"ShowWithEquals", {"--show=12"}, kAll, {}, {}, false, false, false, false, "12", nullptr},
-    {"ShowWithoutNumber", {"--show"}, kAll, {}, {}, false, false, false, false, {}, "--show needs an entry's number"},
-    {"NoJournalNotAccepted", {"--no-journal"}, kPortOption, {}, {}, false, false, false, false, {},
-        "unknown option --no-journal"},
+    {"OperandsOnly", {"a.bin", "b.ini"}, 0, {"a.bin", "b.ini"}, {}, false, false, false, nullptr},
+    {"PortAsNextArgument", {"--port", "COM3", "a.bin"}, kAll, {"a.bin"}, "COM3", false, false, false, nullptr},
+    {"PortWithEquals", {"a.bin", "--port=COM12"}, kAll, {"a.bin"}, "COM12", false, false, false, nullptr},
+    {"PortEmptyWithEquals", {"--port=", "a.bin"}, kAll, {"a.bin"}, "", false, false, false, nullptr},
+    {"FlagsAnywhere", {"--repeat", "a.bin", "--json"}, kAll, {"a.bin"}, {}, true, true, false, nullptr},
+    {"ShortHelp", {"-h"}, 0, {}, {}, false, false, true, nullptr},
+    {"DoubleDashEndsOptions", {"--", "--json", "-h"}, kAll, {"--json", "-h"}, {}, false, false, false, nullptr},
+    {"SingleDashIsAnOperand", {"-"}, 0, {"-"}, {}, false, false, false, nullptr},
+    {"OptionNotAccepted", {"--json", "a.bin"}, kPortOption, {}, {}, false, false, false, "unknown option --json"},
+    {"UnknownOption", {"--fast"}, kAll, {}, {}, false, false, false, "unknown option --fast"},
+    {"PortWithoutName", {"a.bin", "--port"}, kAll, {}, {}, false, false, false, "--port needs a port name"},
+    {"FlagWithValue", {"--repeat=yes"}, kAll, {}, {}, false, false, false, "--repeat takes no value"},
 };
 
 class ParseInvocationTest : public ::testing::TestWithParam<ParseCase> { };
@@ -71,12 +60,28 @@ TEST_P(ParseInvocationTest, TakesTheArgumentsApart)
     EXPECT_EQ(invocation.json, row.json);
     EXPECT_EQ(invocation.repeat, row.repeat);
     EXPECT_EQ(invocation.help, row.help);
-    EXPECT_EQ(invocation.noJournal, row.noJournal);
-    EXPECT_EQ(invocation.show, row.show);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseInvocationTest, ::testing::ValuesIn(kParseCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalOptionsTest, NoJournalIsASwitchAndShowTakesAValue)
+{
+    constexpr unsigned kJournal = kNoJournalOption | kShowOption;
+    EXPECT_TRUE(ParseInvocation({"a.bin", "--no-journal"}, kJournal).noJournal);
+    EXPECT_FALSE(ParseInvocation({"a.bin"}, kJournal).noJournal);
+    EXPECT_EQ(ParseInvocation({"--show", "3"}, kJournal).show, "3");
+    EXPECT_EQ(ParseInvocation({"--show=12"}, kJournal).show, "12");
+    EXPECT_EQ(ParseInvocation({}, kJournal).show, std::nullopt);
+    EXPECT_THROW(ParseInvocation({"--no-journal"}, kPortOption), UsageError);
+    EXPECT_THROW(ParseInvocation({"--no-journal=1"}, kJournal), UsageError);
+    try {
+        ParseInvocation({"--show"}, kJournal);
+        ADD_FAILURE() << "no usage error";
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), "--show needs an entry's number");
+    }
+}
 
 TEST(CommandLineNamesTest, SettingsFilesAreKnownByTheirExtensionInAnyCase)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "FileIo.h"
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Names, JournalPortTest,
     ::testing::Values(PortCase{"ComPort", "COM3", "COM3"}, PortCase{"DeviceNode", "/dev/ttyUSB0", "ttyUSB0"},
         PortCase{"ByIdPath", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0",
             "serial_by-id_usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0"},
-        PortCase{"WindowsDevicePath", "\\\\.\\COM10", "__.__COM10"},
+        PortCase{"WindowsDevicePath", "\\\\.\\COM10", "__._COM10"},
         PortCase{"CharactersWindowsForbids", "a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
         PortCase{"ControlCharacters", "COM\t1\n", "COM_1_"}, PortCase{"ReservedWindowsName", "CON", "CON"},
         PortCase{"Cyrillic", "\xCF\xEE\xF0\xF2 1", "Порт 1"},
@@ -239,8 +240,8 @@ TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWa
     Record(JournalOperation::Read, "COM3", Image(1));
     Record(JournalOperation::Read, "COM4", Image(9));  // another port's read counts not
     Record(JournalOperation::Program, "COM3", Image(2));  // differed
-    Record(JournalOperation::Read, "COM3", Image(2));
-    Record(JournalOperation::Program, "COM3", Image(2));  // the same as read
+    Record(JournalOperation::Read, "COM3", Image(3));
+    Record(JournalOperation::Program, "COM3", Image(3));  // the same as read
     WriteBytes(Dir() / "notes.txt", "mine");
 
     const std::vector<JournalEntry> entries = journal.Entries();
