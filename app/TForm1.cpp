@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -544,9 +545,10 @@ void TForm1::N16Click()
     });
 }
 
+// Named as the open dialog names its choice: in full, with forward slashes.
 void TForm1::OpenFile(const QString& path)
 {
-    RunCommand([&] { OpenImageFile(FileSystemPath(path)); });
+    RunCommand([&] { OpenImageFile(FileSystemPath(QFileInfo(path).absoluteFilePath())); });
 }
 
 void TForm1::N3Click()

@@ -202,9 +202,10 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(), sameKind);
     if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
         return;
-    // Only one exchange at a time holds a port, so no other writer takes this name meanwhile.
+    // Entries of one second are numbered in their order. Only one exchange at a
+    // time holds a port, so no other writer takes this name meanwhile.
     for (const NamedEntry& e : entries)
-        if (e.stamp == entry.stamp && sameKind(e))
+        if (e.stamp == entry.stamp)
             entry.sequence = std::max(entry.sequence, e.sequence + 1);
     entry.path = dir_ + "/" + FileName(entry);
 

@@ -57,7 +57,7 @@ public:
 
     // Writes the image as the newest entry through a temporary file and a
     // rename, unless it equals the newest entry of the same operation and port;
-    // an entry of the same second, operation and port is kept beside it
+    // a second and later entry within one second are numbered in their order
     // ("09.06.19-2"). Then removes the oldest entries beyond kKeptEntries.
     // Never throws: the first failure is returned once and kept in Failure();
     // later ones return nothing.

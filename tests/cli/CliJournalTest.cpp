@@ -72,13 +72,11 @@ std::vector<std::vector<std::string>> Columns(const std::string& out)
     std::vector<std::vector<std::string>> rows;
     for (const std::string& line : Lines(out)) {
         std::vector<std::string> cells;
-        std::size_t start = line.find_first_not_of(' ');
-        for (std::size_t gap; (gap = line.find("  ", start)) != std::string::npos; start = gap + 2)
+        for (std::size_t start = line.find_first_not_of(' '); start != std::string::npos;) {
+            const std::size_t gap = line.find("  ", start);
             cells.push_back(line.substr(start, gap - start));
-        cells.push_back(line.substr(start));
-        for (std::string& cell : cells)
-            cell.erase(cell.find_last_not_of(' ') + 1);
-        std::erase(cells, "");
+            start = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+        }
         rows.push_back(cells);
     }
     return rows;
@@ -97,6 +95,7 @@ TEST_F(CliJournalTest, AWrongProgrammingIsUndoneFromTheJournal)
 
     const CliResult list = Run({"journal"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
+    // The compare read the device as the programming left it.
     const auto rows = Columns(list.out);
     ASSERT_EQ(rows.size(), 3u) << list.out;
     EXPECT_EQ(rows[0][0], "1");
@@ -106,6 +105,7 @@ TEST_F(CliJournalTest, AWrongProgrammingIsUndoneFromTheJournal)
     EXPECT_EQ(rows[2][0], "3");
     EXPECT_EQ(rows[2][2], "read");
     EXPECT_EQ(rows[1][3], rows[2][3]) << "one port";
+    EXPECT_EQ(rows[2].size(), 5u) << "a read tells no difference";
     EXPECT_EQ(JournalFiles().size(), 3u);
 
     const CliResult shown = Run({"journal", "--show", "3"});

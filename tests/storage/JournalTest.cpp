@@ -19,14 +19,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path FromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
 std::vector<std::string> Utf8Names(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -116,25 +108,29 @@ TEST_F(JournalTest, AnImageEqualToTheNewestEntryOfItsOperationAndPortIsNotWritte
             "2026-12-15 09.06.24 read COM3.bin"}));
 }
 
+// Within one second the entries are numbered in their order, whatever their
+// operation and port, so that the list keeps that order.
 TEST_F(JournalTest, EntriesWithinOneSecondAreKeptBesideEachOtherInTheirOrder)
 {
     advance = 0;
-    for (int n = 1; n <= 11; ++n)
+    Record(JournalOperation::Read, "COM3", Image(1));
+    Record(JournalOperation::Program, "COM3", Image(2));
+    for (int n = 3; n <= 11; ++n)
         Record(JournalOperation::Read, "COM3", Image(n));
-    Record(JournalOperation::Program, "COM3", Image(11));
 
-    std::vector<std::string> expected = {"2026-12-15 09.06.19 program COM3.bin", "2026-12-15 09.06.19 read COM3.bin"};
-    for (int n = 2; n <= 11; ++n)
+    std::vector<std::string> expected = {"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.19-2 program COM3.bin"};
+    for (int n = 3; n <= 11; ++n)
         expected.push_back("2026-12-15 09.06.19-" + std::to_string(n) + " read COM3.bin");
     std::ranges::sort(expected);
     EXPECT_EQ(Names(), expected);
 
     const std::vector<JournalEntry> entries = journal.Entries();
-    ASSERT_EQ(entries.size(), 12u);
-    // Newest first: the 11th read ("-11") before the 10th, though its name sorts before it.
-    EXPECT_EQ(ReadBytes(FromUtf8(entries[0].path)), Bytes(Image(11)));
-    EXPECT_EQ(ReadBytes(FromUtf8(entries[1].path)), Bytes(Image(10)));
-    EXPECT_EQ(ReadBytes(FromUtf8(entries[10].path)), Bytes(Image(1)));
+    ASSERT_EQ(entries.size(), 11u);
+    // Newest first: "-11" before "-10", and "-10" before "-9", though their names sort otherwise.
+    for (int n = 11; n >= 1; --n)
+        EXPECT_EQ(ReadBytes(FromUtf8(entries[11 - n].path)), Bytes(Image(n))) << "entry " << 12 - n;
+    EXPECT_EQ(entries[9].operation, JournalOperation::Program);
+    EXPECT_EQ(entries[9].differedFromRead, true);
 }
 
 struct PortCase {
