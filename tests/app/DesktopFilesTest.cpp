@@ -100,7 +100,7 @@ TEST_P(DropTest, ABinFileDroppedOnTheWindowOpens)
     WriteBytes(dir / "notes.txt", std::string(128, '\0'));
     SaveConfigFile(Utf8Path("ПУЛЬТ.BIN"), UnlikeDefaults());
     StartWindow();
-    QWidget* target = Find(row.target);
+    QWidget* target = form->objectName() == row.target ? form.get() : Find(row.target);
     QStringList files;
     for (const std::string& file : row.files)
         files << File(file);
