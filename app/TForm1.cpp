@@ -146,7 +146,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     BuildFileDialogs();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(210, 104);
-    // An edit would take a dropped file's name as its text.
+    // A .bin file dropped anywhere on the window opens; an edit would take its name as text.
     setAcceptDrops(true);
     installEventFilter(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
