@@ -197,13 +197,13 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     const std::string bytes(image.begin(), image.end());
     NamedEntry entry{{}, LocalStamp(now_()), 1, operation, PortInFileName(portName)};
     std::vector<NamedEntry> entries = ListEntries(dir_);
-    const auto sameKind = [&entry](
-                              const NamedEntry& e) { return e.operation == entry.operation && e.port == entry.port; };
-    const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(), sameKind);
+    const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(),
+        [&entry](const NamedEntry& e) { return e.operation == entry.operation && e.port == entry.port; });
     if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
         return;
-    // Entries of one second are numbered in their order. Only one exchange at a
-    // time holds a port, so no other writer takes this name meanwhile.
+    // Entries of one second are numbered in their order. The name holds the
+    // port, and only one exchange at a time holds a port, so no other writer
+    // takes this name meanwhile.
     for (const NamedEntry& e : entries)
         if (e.stamp == entry.stamp)
             entry.sequence = std::max(entry.sequence, e.sequence + 1);
