@@ -6,12 +6,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -28,6 +32,7 @@
 #include "Exchanges.h"
 #include "FileDialogOptions.h"
 #include "DesignFont.h"
+#include "JournalDialog.h"
 #include "Pictures.h"
 #include "PortNames.h"
 #include "SettingsFile.h"
@@ -59,6 +64,15 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
 constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
 
 const char kFileFilter[] = "Файлы конфигурации (*.bin) (*bin)";
+
+// The local file of a drag that carries exactly one .bin file, else empty.
+QString DraggedBinFile(const QMimeData* data)
+{
+    if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return path.endsWith(".bin", Qt::CaseInsensitive) ? path : QString();
+}
 
 // Restores a command button's cursor however the command ends.
 class ButtonCursor {
@@ -103,7 +117,8 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent),
       PortHandle(MakeSystemPort(environment.portsDir)),
       environment_(std::move(environment)),
-      report_(this)
+      report_(this),
+      journal_(JournalDirBeside(environment_.settingsPath))
 {
     setObjectName("Form1");
     setWindowTitle(Text(kApplicationTitle));
@@ -132,6 +147,11 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     BuildFileDialogs();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(210, 104);
+    // A .bin file dropped anywhere on the window opens; an edit would take its name as text.
+    setAcceptDrops(true);
+    installEventFilter(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
 
     FormCreate();
 }
@@ -143,6 +163,7 @@ void TForm1::FormCreate()
     Frame41->move(Frame41->x(), Frame31->y());
     LoadSettings(environment_.settingsPath, savedPortName_, config);
     PortName = PortNameFromText(savedPortName_);
+    journalOn_ = JournalSwitchedOn(environment_.settingsPath);
 }
 
 void TForm1::Start()
@@ -261,6 +282,7 @@ void TForm1::BuildMenu()
     const Item fileItems[] = {
         {"N1", "N15", "Значения по умолчанию", 5, &TForm1::N15Click},
         {"N1", "N2", "Открыть файл конфигурации", 0, &TForm1::N2Click},
+        {"N1", "N16", "Журнал...", -1, &TForm1::N16Click},
         {"N1", "N3", "Сохранить файл конфигурации", 1, &TForm1::N3Click},
         {nullptr, "N4", "", -1, nullptr},
         {"N1", "N5", "Выход", -1, &TForm1::N5Click},
@@ -363,6 +385,21 @@ void TForm1::showEvent(QShowEvent* event)
     if (TreeView1->selectedItems().isEmpty())
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
     TreeView1->setFocus();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QString path = DraggedBinFile(drag->mimeData());
+    if (path.isEmpty())
+        return QMainWindow::eventFilter(watched, event);
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        OpenFile(path);
+    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -493,11 +530,27 @@ void TForm1::N2Click()
 {
     RunCommand([this] {
         const QString path = ChooseFile(OpenDialog1, lastOpened_);
-        if (path.isEmpty())
-            return;
-        ReadArray(ReadImageFile(FileSystemPath(path)));
-        ShowChangedRecord();
+        if (!path.isEmpty())
+            OpenImageFile(FileSystemPath(path));
     });
+}
+
+void TForm1::N16Click()
+{
+    RunCommand([this] {
+        const std::vector<JournalEntry> entries = journal_.Entries();
+        const QString failure = journal_.Failure() ? ErrorText(*journal_.Failure()) : QString();
+        JournalDialog dialog(entries, failure, this);
+        dialog.exec();
+        if (const std::optional<std::size_t> chosen = dialog.Chosen())
+            OpenImageFile(entries[*chosen].path);
+    });
+}
+
+// Named as the open dialog names its choice: in full, with forward slashes.
+void TForm1::OpenFile(const QString& path)
+{
+    RunCommand([&] { OpenImageFile(FileSystemPath(QFileInfo(path).absoluteFilePath())); });
 }
 
 void TForm1::N3Click()
@@ -523,6 +576,7 @@ void TForm1::N12Click()
     RunDeviceCommand(BitBtn1, [this] {
         ConfigImage image{};
         if (ReadDevice(image)) {
+            KeepInJournal(JournalOperation::Read, image);
             ReadArray(image);
             ShowChangedRecord();
         }
@@ -531,7 +585,11 @@ void TForm1::N12Click()
 
 void TForm1::N13Click()
 {
-    RunDeviceCommand(BitBtn2, [this] { ProgramDevice(*PortHandle, PortName, MakeArray(), report_); });
+    RunDeviceCommand(BitBtn2, [this] {
+        const ConfigImage image = MakeArray();
+        if (ProgramDevice(*PortHandle, PortName, image, report_))
+            KeepInJournal(JournalOperation::Program, image);
+    });
 }
 
 void TForm1::N8Click()
@@ -541,7 +599,8 @@ void TForm1::N8Click()
         ConfigImage deviceImage{};
         // The answer is shown once the device's image has arrived, so its details can tell what differs.
         MessageBoxReport report(this, [&] { return CompareDetails(deviceImage, windowImage); });
-        CompareDevice(*PortHandle, PortName, windowImage, deviceImage, report);
+        if (CompareDevice(*PortHandle, PortName, windowImage, deviceImage, report) != CompareResult::Failed)
+            KeepInJournal(JournalOperation::Read, deviceImage);
     });
 }
 
@@ -560,5 +619,18 @@ ConfigImage TForm1::MakeArray() const { return tavrin::MakeArray(config); }
 void TForm1::ReadArray(const ConfigImage& image) { tavrin::ReadArray(image, config); }
 
 bool TForm1::ReadDevice(ConfigImage& image) { return tavrin::ReadDevice(*PortHandle, PortName, image, report_); }
+
+void TForm1::OpenImageFile(const std::string& path)
+{
+    ReadArray(ReadImageFile(path));
+    ShowChangedRecord();
+}
+
+// A failure is kept by the journal and said at the top of its list.
+void TForm1::KeepInJournal(JournalOperation operation, const ConfigImage& image)
+{
+    if (journalOn_)
+        journal_.Record(operation, PortNameUtf8(PortName), image);
+}
 
 }  // namespace tavrin

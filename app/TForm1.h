@@ -11,6 +11,7 @@
 
 #include "ConfigImage.h"
 #include "DeviceConfig.h"
+#include "Journal.h"
 #include "MessageBoxReport.h"
 #include "SerialDevices.h"
 #include "SerialPort.h"
@@ -64,6 +65,7 @@ public:
     // Commands, run alike by their menu items and buttons.
     void N15Click();  // defaults
     void N2Click();  // open a configuration file
+    void N16Click();  // the journal: opens the entry chosen
     void N3Click();  // save a configuration file
     void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device
@@ -80,15 +82,25 @@ public:
     void COM41Click() { ChoosePort("COM4"); }
     void ChoosePort(const std::string& name);
 
+    // A file named on the command line or dropped on the window, opened as
+    // N2Click opens the file chosen.
+    void OpenFile(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;  // FormShow
+    // A .bin file dragged over the window, its edits included, is taken and opened.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Thin wrappers over the core, working on this window's record and port.
     ConfigImage MakeArray() const;
     void ReadArray(const ConfigImage& image);
     bool ReadDevice(ConfigImage& image);
+    // Decodes the file's image into the record and shows it; throws StorageError.
+    void OpenImageFile(const std::string& path);
+    // Keeps an image that went over the line in the journal, unless it is switched off.
+    void KeepInJournal(JournalOperation operation, const ConfigImage& image);
 
     // The tests look at the state from their fixture; widgets they find by object name.
     friend class test::AppFixture;
@@ -149,6 +161,8 @@ private:
     bool busy_ = false;
     QString lastOpened_;
     QString lastSaved_;
+    Journal journal_;  // beside settings.ini
+    bool journalOn_ = true;  // settings.ini may switch it off
 };
 
 }  // namespace tavrin

@@ -1,5 +1,5 @@
 // Tavrin: reads, edits, programs and compares the configuration of the Vorsa
-// alarm device. Takes no arguments.
+// alarm device. "tavrin FILE.bin" starts with that configuration file opened.
 
 #include <QApplication>
 
@@ -15,5 +15,7 @@ int main(int argc, char* argv[])
     tavrin::InstallRussianQtTexts();
     tavrin::TForm1 form1;
     form1.Start();
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        form1.OpenFile(arguments.at(1));
     return application.exec();
 }

@@ -34,6 +34,7 @@ void PrintProgramHelp()
                  "device path; by default the \"Port Name\" of settings.ini beside the program, else COM1.\n"
                  "--trace: every byte sent and received, on standard error, one line per transfer with the\n"
                  "milliseconds since the port was opened and the direction (> sent, < received), in hex.\n"
+                 "--no-journal: the image read or programmed is not kept in the journal.\n"
                  "Exit status: 0 success, 1 a device or file failure (and \"not equal\" for compare),\n"
                  "2 a usage error. \"tavrin-cli COMMAND --help\" describes one command.\n";
 }

@@ -1,8 +1,10 @@
 #include "Commands.h"
 
+#include <charconv>
 #include <iostream>
 
 #include "AppPaths.h"
+#include "CommandJournal.h"
 #include "ConfigFile.h"
 #include "ConsoleReport.h"
 #include "DeviceSearch.h"
@@ -69,6 +71,7 @@ int Read(const Invocation& invocation)
     const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
     if (!read || StopRequested())
         return ExitFor(false);
+    CommandJournal(invocation).Keep(JournalOperation::Read, image);
     WriteImageFile(invocation.operands[0], image);
     return kExitSuccess;
 }
@@ -77,10 +80,14 @@ int Program(const Invocation& invocation)
 {
     const ConfigImage image = MakeArray(LoadRecord(invocation.operands[0]));
     CommandPort port(invocation);
+    CommandJournal journal(invocation);
     if (invocation.repeat)
-        return RunProgrammingStation(*port, *invocation.port, image);
+        return RunProgrammingStation(*port, *invocation.port, image, journal);
     ConsoleReport report(*invocation.port);
-    return ExitFor(ProgramDevice(*port.Interruptible(), *invocation.port, image, report));
+    const bool programmed = ProgramDevice(*port.Interruptible(), *invocation.port, image, report);
+    if (programmed)
+        journal.Keep(JournalOperation::Program, image);
+    return ExitFor(programmed);
 }
 
 void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileImage)
@@ -101,6 +108,8 @@ int Compare(const Invocation& invocation)
         CompareDevice(*CommandPort(invocation).Interruptible(), *invocation.port, windowImage, deviceImage, report);
     if (StopRequested())
         return Interrupted();
+    if (result != CompareResult::Failed)
+        CommandJournal(invocation).Keep(JournalOperation::Read, deviceImage);
     switch (result) {
     case CompareResult::Equal:
         return kExitSuccess;
@@ -148,14 +157,39 @@ int Ports(const Invocation&)
     return kExitSuccess;
 }
 
-int Show(const Invocation& invocation)
+int ShowRecord(const std::string& path, bool json)
 {
-    const DeviceConfig config = LoadRecord(invocation.operands[0]);
-    if (invocation.json)
+    const DeviceConfig config = LoadRecord(path);
+    if (json)
         WriteRecordJson(config, std::cout);
     else
         WriteSettingsLines(config, std::cout);
     return kExitSuccess;
+}
+
+int Show(const Invocation& invocation) { return ShowRecord(invocation.operands[0], invocation.json); }
+
+int ListJournal(const Invocation& invocation)
+{
+    const Journal journal = CommandLineJournal();
+    const std::vector<JournalEntry> entries = journal.Entries();
+    if (!invocation.show) {
+        if (invocation.json)
+            throw UsageError("--json goes with --show");
+        WriteJournalList(entries, std::cout);
+        return kExitSuccess;
+    }
+    std::size_t number = 0;
+    const std::string& text = *invocation.show;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number == 0)
+        throw UsageError("--show takes an entry's number from the list");
+    if (number > entries.size()) {
+        std::cerr << "tavrin-cli: no journal entry " << number << " (the list has " << entries.size() << ")"
+                  << std::endl;
+        return kExitFailure;
+    }
+    return ShowRecord(entries[number - 1].path, invocation.json);
 }
 
 int Encode(const Invocation& invocation)
@@ -176,21 +210,26 @@ int Decode(const Invocation& invocation)
 }
 
 constexpr Command kCommands[] = {
-    {"read", "OUT.bin", 1, kPortOption | kTraceOption, "read the device's configuration into a .bin file",
+    {"read", "OUT.bin", 1, kPortOption | kTraceOption | kNoJournalOption,
+        "read the device's configuration into a .bin file",
         "Reads the device's 128-byte configuration image and writes it to OUT.bin as it came.\n"
-        "After \"Ошибка контрольной суммы\" the image is written all the same (exit status 0).\n",
+        "After \"Ошибка контрольной суммы\" the image is written all the same (exit status 0).\n"
+        "The image is kept in the journal too (see \"tavrin-cli journal --help\").\n",
         Read},
-    {"program", "IN", 1, kPortOption | kRepeatOption | kTraceOption, "program the device from a .bin or settings file",
+    {"program", "IN", 1, kPortOption | kRepeatOption | kTraceOption | kNoJournalOption,
+        "program the device from a .bin or settings file",
         "Programs the device with the configuration of IN and prints \"Данные успешно записаны!\".\n"
         "--repeat runs a programming station: it waits for a device on the port, programs it,\n"
         "prints the time and the outcome, waits until the device is disconnected and starts over.\n"
         "Ctrl-C ends it and prints how many devices were programmed and how many failed;\n"
-        "the exit status is then 0 when none failed.\n",
+        "the exit status is then 0 when none failed. The journal keeps each image programmed,\n"
+        "and the station's read of each device whose configuration it is about to overwrite.\n",
         Program},
-    {"compare", "IN", 1, kPortOption | kTraceOption, "compare the device with a .bin or settings file",
+    {"compare", "IN", 1, kPortOption | kTraceOption | kNoJournalOption,
+        "compare the device with a .bin or settings file",
         "Reads the device and compares its configuration with that of IN: \"Данные совпадают\"\n"
         "(exit status 0) or \"Данные не совпадают!\" (exit status 1), then each differing field\n"
-        "as its settings key with the device's and the file's value.\n",
+        "as its settings key with the device's and the file's value. The journal keeps the image read.\n",
         Compare},
     {"find", "", 0, kTraceOption, "find the device on COM1 to COM4, then on the devices found",
         "Probes COM1 to COM4 in turn, then each serial device that \"tavrin-cli ports\" lists, and\n"
@@ -208,6 +247,17 @@ constexpr Command kCommands[] = {
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
         "or with --json as one JSON object named after the record's fields.\n",
         Show},
+    {"journal", "", 0, kShowOption | kJsonOption, "list the configurations read from and programmed into devices",
+        "Lists the journal, newest first, one entry a line: its number, the local time, the operation\n"
+        "(read or program), the port, for a programming whether it differed from the read before it\n"
+        "on that port, and the entry's .bin file, which \"tavrin-cli program\" programs back.\n"
+        "--show N prints entry N as \"tavrin-cli show\" prints a file (with --json as JSON).\n"
+        "The journal is the folder journal beside settings.ini: every successful read (read,\n"
+        "compare, the station's read of a device it is about to program) and programming keeps\n"
+        "its 128-byte image there, unless it equals the newest entry of the same operation and\n"
+        "port; the newest 1,000 entries are kept. --no-journal, or \"Journal=0\" in the section\n"
+        "[Journal] of settings.ini, switches it off.\n",
+        ListJournal},
     {"encode", "SETTINGS.ini OUT.bin", 2, 0, "write the .bin file of a settings file",
         "Writes OUT.bin as saving would after starting with SETTINGS.ini.\n", Encode},
     {"decode", "IN.bin OUT.ini", 2, 0, "write the settings file of a .bin file",

@@ -6,17 +6,23 @@ namespace tavrin::cli {
 
 namespace {
 
+// An option is a switch or takes a value.
 struct OptionSpec {
     OptionFlag flag;
     std::string_view name;
     std::string_view synopsis;
+    bool Invocation::*isSet;  // a switch, set when given
+    std::optional<std::string> Invocation::*value;  // an option with a value
+    std::string_view valueMissing;  // the usage error when the value is missing
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{kPortOption, "--port", "[--port NAME]"},
-    OptionSpec{kJsonOption, "--json", "[--json]"},
-    OptionSpec{kRepeatOption, "--repeat", "[--repeat]"},
-    OptionSpec{kTraceOption, "--trace", "[--trace]"},
+    OptionSpec{kPortOption, "--port", "[--port NAME]", nullptr, &Invocation::port, "needs a port name"},
+    OptionSpec{kShowOption, "--show", "[--show N]", nullptr, &Invocation::show, "needs an entry's number"},
+    OptionSpec{kJsonOption, "--json", "[--json]", &Invocation::json, nullptr, {}},
+    OptionSpec{kRepeatOption, "--repeat", "[--repeat]", &Invocation::repeat, nullptr, {}},
+    OptionSpec{kTraceOption, "--trace", "[--trace]", &Invocation::trace, nullptr, {}},
+    OptionSpec{kNoJournalOption, "--no-journal", "[--no-journal]", &Invocation::noJournal, nullptr, {}},
 };
 
 const OptionSpec* FindOption(std::string_view name, unsigned acceptedOptions)
@@ -56,21 +62,17 @@ Invocation ParseInvocation(const std::vector<std::string>& args, unsigned accept
         const OptionSpec* option = FindOption(name, acceptedOptions);
         if (!option)
             throw UsageError("unknown option " + name);
-        if (option->flag == kPortOption) {
+        if (option->value) {
             if (equals != std::string::npos)
-                invocation.port = arg.substr(equals + 1);
+                invocation.*option->value = arg.substr(equals + 1);
             else if (i + 1 < args.size())
-                invocation.port = args[++i];
+                invocation.*option->value = args[++i];
             else
-                throw UsageError("--port needs a port name");
+                throw UsageError(name + " " + std::string(option->valueMissing));
         } else if (equals != std::string::npos) {
             throw UsageError(name + " takes no value");
-        } else if (option->flag == kJsonOption) {
-            invocation.json = true;
-        } else if (option->flag == kRepeatOption) {
-            invocation.repeat = true;
         } else {
-            invocation.trace = true;
+            invocation.*option->isSet = true;
         }
     }
     return invocation;

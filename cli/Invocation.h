@@ -16,6 +16,8 @@ enum OptionFlag : unsigned {
     kJsonOption = 1u << 1,  // --json
     kRepeatOption = 1u << 2,  // --repeat
     kTraceOption = 1u << 3,  // --trace
+    kNoJournalOption = 1u << 4,  // --no-journal
+    kShowOption = 1u << 5,  // --show N
 };
 
 struct Invocation {
@@ -24,6 +26,8 @@ struct Invocation {
     bool json = false;
     bool repeat = false;
     bool trace = false;
+    bool noJournal = false;
+    std::optional<std::string> show;
     bool help = false;
 };
 
@@ -35,7 +39,7 @@ public:
 
 // Parses the arguments after the command's name. Options may stand anywhere
 // ("--port NAME" or "--port=NAME"; "--help" or "-h"); "--" ends them. Throws UsageError for an
-// option outside acceptedOptions or a --port without its name.
+// option outside acceptedOptions or a --port or --show without its value.
 Invocation ParseInvocation(const std::vector<std::string>& args, unsigned acceptedOptions);
 
 // The options' part of a usage line, e.g. "[--port NAME] [--repeat]".

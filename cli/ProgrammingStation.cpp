@@ -87,8 +87,8 @@ enum class Device {
 
 class Station {
 public:
-    Station(SerialPort& port, const std::string& portName, const ConfigImage& image)
-        : port_(port), portName_(portName), image_(image)
+    Station(SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
+        : port_(port), portName_(portName), image_(image), journal_(journal)
     {
     }
 
@@ -96,7 +96,7 @@ public:
 
 private:
     void Step();
-    void Program();
+    void Program(const Probe& probe);
     void TellOpenFailure();
     void PrintLine(std::ostream& out, const std::string& text);
     bool Ending() const { return StopRequested() || StandardOutputGone() || !std::cout; }
@@ -104,6 +104,7 @@ private:
     SerialPort& port_;
     const std::string& portName_;
     const ConfigImage& image_;
+    CommandJournal& journal_;
     Device device_ = Device::None;
     // The image that the device showed once programmed or found holding the
     // configuration (nothing until it showed one): a device left alone shows
@@ -164,22 +165,25 @@ void Station::Step()
             shown_ = probe.image;
             PrintLine(std::cout, "already programmed");
         } else {
-            Program();
+            Program(probe);
         }
         break;
     case Device::Programmed:
         if (probe.image && (!shown_ || holdsTheConfiguration))
             shown_ = probe.image;
         else if (probe.image && !SameConfiguration(*probe.image, *shown_))
-            Program();
+            Program(probe);
         break;
     case Device::Failed:
         break;
     }
 }
 
-void Station::Program()
+// The configuration that the programming overwrites goes to the journal first.
+void Station::Program(const Probe& probe)
 {
+    if (probe.image)
+        journal_.Keep(JournalOperation::Read, *probe.image);
     OutcomeReport outcome;
     bool succeeded = false;
     {
@@ -187,6 +191,8 @@ void Station::Program()
         succeeded = ProgramDevice(port_, portName_, image_, outcome);
     }
     ++(succeeded ? programmed_ : failed_);
+    if (succeeded)
+        journal_.Keep(JournalOperation::Program, image_);
     device_ = succeeded ? Device::Programmed : Device::Failed;
     toldWaitingForDisconnection_ = false;
     PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
@@ -217,10 +223,11 @@ void Station::PrintLine(std::ostream& out, const std::string& text)
 
 }  // namespace
 
-int RunProgrammingStation(SerialPort& port, const std::string& portName, const ConfigImage& image)
+int RunProgrammingStation(
+    SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
 {
     InstallStopHandlers();
-    return Station(port, portName, image).Run();
+    return Station(port, portName, image, journal).Run();
 }
 
 }  // namespace tavrin::cli

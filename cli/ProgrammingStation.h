@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CommandJournal.h"
 #include "ConfigImage.h"
 #include "SerialPort.h"
 
@@ -13,7 +14,10 @@ namespace tavrin::cli {
 // image into it, prints the local time and the outcome on one line, waits until
 // the device stops answering, and starts over. Ctrl-C or SIGTERM ends it at the
 // next step with the port closed; it then prints the summary. Returns
-// kExitSuccess when no programming failed, else kExitFailure.
-int RunProgrammingStation(SerialPort& port, const std::string& portName, const ConfigImage& image);
+// kExitSuccess when no programming failed, else kExitFailure. The journal keeps
+// each configuration that a programming is about to overwrite, and the image
+// once programmed.
+int RunProgrammingStation(
+    SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal);
 
 }  // namespace tavrin::cli

@@ -130,6 +130,16 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
     }
 }
 
+std::optional<std::string> ReadSettingsValue(const std::string& path, std::string_view section, const std::string& key)
+{
+    try {
+        const std::optional<SettingsFileText> file = ReadSettingsText(path);
+        return file ? ValueOf(path, *file, section, key) : std::nullopt;
+    } catch (const StorageError&) {
+        return std::nullopt;
+    }
+}
+
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.

@@ -2,7 +2,9 @@
 // settings.ini: the port name in "Programm Settings" and the record's 62 fields in
 // "Fields", walked by loading and saving in the order of RecordFields().
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeviceConfig.h"
@@ -32,6 +34,11 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
 // rename. Throws StorageError naming the path; the old file is then whole. A
 // file that exists but cannot be read as ReadSettingsFile reads it is not replaced.
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config);
+
+// The value of a key in a section of its own (not the record's), in
+// Windows-1251, as loading reads it; empty when the file, the section or the
+// key is missing, or the file cannot be read.
+std::optional<std::string> ReadSettingsValue(const std::string& path, std::string_view section, const std::string& key);
 
 struct SettingsEntry {
     std::string key;  // as in the file, e.g. "channel_2 ch_time"

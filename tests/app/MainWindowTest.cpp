@@ -152,7 +152,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
     QMenuBar* bar = window.menuBar();
     ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(captions(bar->actions()[0]->menu()),
-        QString::fromUtf8("Значения по умолчанию|Открыть файл конфигурации|Сохранить файл конфигурации|-|Выход")
+        QString::fromUtf8(
+            "Значения по умолчанию|Открыть файл конфигурации|Журнал...|Сохранить файл конфигурации|-|Выход")
             .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()),
         QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")

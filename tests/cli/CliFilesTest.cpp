@@ -264,12 +264,14 @@ void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
 const UsageCase kUsageCases[] = {
     {"NoCommand", {}, "tavrin-cli COMMAND"},
     {"UnknownCommand", {"erase"}, "tavrin-cli COMMAND"},
-    {"MissingOperand", {"read"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
+    {"MissingOperand", {"read"}, "tavrin-cli read [--port NAME] [--trace] [--no-journal] OUT.bin"},
     {"TooManyOperands", {"show", "a.bin", "b.bin"}, "tavrin-cli show [--json] IN"},
-    {"UnknownOption", {"compare", "--fast", "a.bin"}, "tavrin-cli compare [--port NAME] [--trace] IN"},
-    {"PortWithoutName", {"program", "a.bin", "--port"}, "tavrin-cli program [--port NAME] [--repeat] [--trace] IN"},
-    {"JsonOnRead", {"read", "--json", "a.bin"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
-    {"RepeatOnCompare", {"compare", "--repeat", "a.bin"}, "tavrin-cli compare [--port NAME] [--trace] IN"},
+    {"UnknownOption", {"compare", "--fast", "a.bin"}, "tavrin-cli compare [--port NAME] [--trace] [--no-journal] IN"},
+    {"PortWithoutName", {"program", "a.bin", "--port"},
+        "tavrin-cli program [--port NAME] [--repeat] [--trace] [--no-journal] IN"},
+    {"JsonOnRead", {"read", "--json", "a.bin"}, "tavrin-cli read [--port NAME] [--trace] [--no-journal] OUT.bin"},
+    {"RepeatOnCompare", {"compare", "--repeat", "a.bin"},
+        "tavrin-cli compare [--port NAME] [--trace] [--no-journal] IN"},
     {"PortOnShow", {"show", "--port", "COM1", "a.bin"}, "tavrin-cli show [--json] IN"},
     {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
@@ -296,17 +298,17 @@ TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
     const CliResult result = RunCli({"--help"});
 
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* synopsis :
-        {"tavrin-cli read [--port NAME] [--trace] OUT.bin", "tavrin-cli program [--port NAME] [--repeat] [--trace] IN",
-            "tavrin-cli compare [--port NAME] [--trace] IN", "tavrin-cli find [--trace]", "tavrin-cli ports",
-            "tavrin-cli show [--json] IN", "tavrin-cli encode SETTINGS.ini OUT.bin",
-            "tavrin-cli decode IN.bin OUT.ini"})
+    for (const char* synopsis : {"tavrin-cli read [--port NAME] [--trace] [--no-journal] OUT.bin",
+             "tavrin-cli program [--port NAME] [--repeat] [--trace] [--no-journal] IN",
+             "tavrin-cli compare [--port NAME] [--trace] [--no-journal] IN", "tavrin-cli find [--trace]",
+             "tavrin-cli ports", "tavrin-cli show [--json] IN", "tavrin-cli journal [--show N] [--json]",
+             "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
         EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
 }
 
 TEST(CliHelpTest, EachCommandHasItsOwnHelp)
 {
-    for (const char* command : {"read", "program", "compare", "find", "ports", "show", "encode", "decode"}) {
+    for (const char* command : {"read", "program", "compare", "find", "ports", "show", "journal", "encode", "decode"}) {
         const CliResult result = RunCli({command, "--help"});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_EQ(result.out.rfind(std::string("usage: tavrin-cli ") + command, 0), 0u) << result.out;

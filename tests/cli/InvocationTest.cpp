@@ -66,6 +66,24 @@ TEST_P(ParseInvocationTest, TakesTheArgumentsApart)
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseInvocationTest, ::testing::ValuesIn(kParseCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(JournalOptionsTest, NoJournalIsASwitchAndShowTakesAValue)
+{
+    constexpr unsigned kJournal = kNoJournalOption | kShowOption;
+    EXPECT_TRUE(ParseInvocation({"a.bin", "--no-journal"}, kJournal).noJournal);
+    EXPECT_FALSE(ParseInvocation({"a.bin"}, kJournal).noJournal);
+    EXPECT_EQ(ParseInvocation({"--show", "3"}, kJournal).show, "3");
+    EXPECT_EQ(ParseInvocation({"--show=12"}, kJournal).show, "12");
+    EXPECT_EQ(ParseInvocation({}, kJournal).show, std::nullopt);
+    EXPECT_THROW(ParseInvocation({"--no-journal"}, kPortOption), UsageError);
+    EXPECT_THROW(ParseInvocation({"--no-journal=1"}, kJournal), UsageError);
+    try {
+        ParseInvocation({"--show"}, kJournal);
+        ADD_FAILURE() << "no usage error";
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), "--show needs an entry's number");
+    }
+}
+
 TEST(CommandLineNamesTest, SettingsFilesAreKnownByTheirExtensionInAnyCase)
 {
     EXPECT_TRUE(IsSettingsFileName("settings.ini"));

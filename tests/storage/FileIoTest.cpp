@@ -18,13 +18,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-// The path in UTF-8, the program's form on every platform.
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The error's text, or "" when none came.
 std::string ErrorOf(const std::function<void()>& action)
 {

@@ -1,0 +1,82 @@
+#pragma once
+// The journal: every image that went over the line in a successful read or
+// programming, kept as an ordinary 128-byte .bin file in the folder "journal"
+// beside settings.ini, so that a configuration that a device lost to a wrong
+// programming can be opened and programmed again. Each file is named by the
+// local time, the operation and the port: "2026-12-15 09.06.19 read COM3.bin".
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConfigImage.h"
+#include "StorageError.h"
+
+namespace tavrin {
+
+enum class JournalOperation { Read, Program };
+
+// One file of the journal, as its name tells it.
+struct JournalEntry {
+    std::string path;  // UTF-8
+    std::string time;  // local time, "2026-12-15 09:06:19"
+    JournalOperation operation = JournalOperation::Read;
+    std::string port;  // as the file name holds it (PortInFileName), UTF-8
+    // For a programming: whether its image differed (bytes 0..125) from the
+    // newest read of the same port before it; empty for a read, and where no
+    // such read is kept.
+    std::optional<bool> differedFromRead;
+};
+
+// "read" or "program", as in the file names.
+const char* JournalOperationName(JournalOperation operation);
+
+// A port name (UTF-8) as a part of a file name that Windows and POSIX
+// both take: in UTF-8, without "/dev/" in front, with _ for each of \ / : * ? " < > |
+// and each control character, and at most 100 bytes long. The file's name starts
+// with the date, so a port named CON or NUL makes no reserved name of it.
+std::string PortInFileName(const std::string& portName);
+
+// The folder "journal" beside the settings file.
+std::string JournalDirBeside(const std::string& settingsPath);
+
+// False when settings.ini switches the journal off: "Journal=0" in its section
+// "Journal". A file that is missing or cannot be read leaves it on.
+bool JournalSwitchedOn(const std::string& settingsPath);
+
+class Journal {
+public:
+    static constexpr std::size_t kKeptEntries = 1000;
+
+    // dir: the journal's folder (UTF-8), made with the first entry; now: the
+    // clock whose local time names the entries.
+    explicit Journal(
+        std::string dir, std::function<std::time_t()> now = [] { return std::time(nullptr); });
+
+    // Writes the image as the newest entry through a temporary file and a
+    // rename, unless it equals the newest entry of the same operation and port;
+    // a second and later entry within one second are numbered in their order
+    // ("09.06.19-2"). Then removes the oldest entries beyond kKeptEntries.
+    // Never throws: the first failure is returned once and kept in Failure();
+    // later ones return nothing.
+    std::optional<StorageError> Record(
+        JournalOperation operation, const std::string& portName, const ConfigImage& image);  // portName in UTF-8
+
+    // The first failure of Record, if any.
+    const std::optional<StorageError>& Failure() const { return failure_; }
+
+    // The entries, newest first. Other files in the folder are no entries; a
+    // folder that is missing or cannot be listed has none.
+    std::vector<JournalEntry> Entries() const;
+
+private:
+    void Write(JournalOperation operation, const std::string& portName, const ConfigImage& image);
+
+    std::string dir_;
+    std::function<std::time_t()> now_;
+    std::optional<StorageError> failure_;
+};
+
+}  // namespace tavrin

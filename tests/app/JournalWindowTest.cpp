@@ -1,0 +1,150 @@
+// The journal from the window, against simulated devices: what the device
+// commands keep, "Журнал..." with its list, and a wrong programming undone.
+
+#include <filesystem>
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "AppWithDevicesFixture.h"
+#include "TestFiles.h"
+#include "TFrame3.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalWindowTest : public AppWithDevicesFixture {
+protected:
+    fs::path JournalDir() const { return dir / "journal"; }
+
+    std::vector<std::string> JournalFiles() const
+    {
+        return fs::exists(JournalDir()) ? FileNames(JournalDir()) : std::vector<std::string>{};
+    }
+
+    // Opens "Журнал...", records what it shows, and opens the row given, or
+    // cancels with none.
+    void OpenJournal(std::optional<int> row)
+    {
+        rows.clear();
+        failure.reset();
+        watcher.onDialog = [this, row](QDialog* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>("JournalList");
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QStringList texts;
+                for (int column = 0; column < list->columnCount(); ++column)
+                    texts << list->topLevelItem(i)->text(column);
+                rows.push_back(texts);
+            }
+            if (auto* said = dialog->findChild<QLabel*>("JournalFailure"))
+                failure = said->text();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("JournalButtons");
+            ASSERT_NE(buttons, nullptr);
+            if (row) {
+                list->setCurrentItem(list->topLevelItem(*row));
+                buttons->button(QDialogButtonBox::Open)->click();
+            } else {
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            }
+        };
+        Action("N16")->trigger();
+        watcher.onDialog = nullptr;
+    }
+
+    std::vector<QStringList> rows;  // the list's rows, newest first, each cell's text
+    std::optional<QString> failure;  // the text above the list
+};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The customer's configuration, read before the wrong file was programmed, is
+// opened from the journal and programmed back.
+TEST_F(JournalWindowTest, AWrongProgrammingIsUndoneFromTheJournal)
+{
+    const DeviceConfig customers = UnlikeDefaults();
+    sim::SimulatedDevice& device = AddDevice(1, MakeArray(customers));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N15")->trigger();
+    Action("N13")->trigger();
+    ASSERT_EQ(device.Image(), MakeArray(DefaultConfig()));
+
+    OpenJournal(1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mid(1), Text("Запись|COM1|да").split('|'));
+    EXPECT_EQ(rows[1].mid(1), QStringList({Text("Чтение"), "COM1", ""}));
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(Config(), customers);
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), QString::fromStdString(customers.N_1));
+
+    Action("N13")->trigger();
+    EXPECT_EQ(device.Image(), MakeArray(customers));
+    ASSERT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(watcher.boxes[1].text, Text("Данные успешно записаны!"));
+    EXPECT_EQ(JournalFiles().size(), 3u);
+
+    const DeviceConfig before = Config();
+    OpenJournal(std::nullopt);
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Config(), before) << "a cancelled journal opens nothing";
+}
+
+// A compare keeps the image it read; an exchange that failed keeps nothing.
+TEST_F(JournalWindowTest, ACompareKeepsWhatItReadAndAFailedExchangeNothing)
+{
+    const ConfigImage image = MakeArray(UnlikeDefaults());
+    AddDevice(1, image);
+    MissingPort(2);
+    StartWindow();
+    Action("N8")->trigger();
+    Action("COM21")->trigger();
+    Action("N12")->trigger();
+    Action("N13")->trigger();
+
+    ASSERT_EQ(JournalFiles().size(), 1u);
+    EXPECT_TRUE(JournalFiles()[0].ends_with(" read COM1.bin")) << JournalFiles()[0];
+    EXPECT_EQ(ReadBytes(JournalDir() / JournalFiles()[0]), std::string(image.begin(), image.end()));
+}
+
+TEST_F(JournalWindowTest, SettingsIniSwitchesTheJournalOffAndKeepsTheSwitch)
+{
+    WriteSettings("[Journal]\nJournal=0\n");
+    AddDevice(1, MakeArray(UnlikeDefaults()));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N13")->trigger();
+    Action("N5")->trigger();
+
+    EXPECT_FALSE(fs::exists(JournalDir()));
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_NE(ReadBytes(SettingsPath()).find("[Journal]\nJournal=0\n"), std::string::npos);
+}
+
+// The journal's folder cannot be made: the exchanges end as ever, and the
+// journal's list says why it holds nothing.
+TEST_F(JournalWindowTest, AJournalThatCannotBeWrittenIsSaidAtTheTopOfItsList)
+{
+    WriteBytes(JournalDir(), "a file where the folder belongs");
+    AddDevice(1, MakeArray(UnlikeDefaults()));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N13")->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, Text("Данные успешно записаны!"));
+    EXPECT_EQ(Config(), UnlikeDefaults());
+
+    OpenJournal(std::nullopt);
+    EXPECT_TRUE(rows.empty());
+    ASSERT_TRUE(failure.has_value());
+    const QString said = Text("Журнал не записан: Путь не найден: ") + QString::fromStdString(JournalDir().string());
+    EXPECT_TRUE(failure->startsWith(said + "/")) << failure->toStdString();
+    EXPECT_TRUE(failure->endsWith(" read COM1.bin")) << failure->toStdString();
+}
+
+}  // namespace
+}  // namespace tavrin::test

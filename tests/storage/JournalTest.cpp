@@ -1,0 +1,296 @@
+// The journal on real files in a fresh folder: the names of its entries, what
+// it leaves out, how far it grows, what a failure to write does, and its list.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "FileIo.h"
+#include "Journal.h"
+#include "SettingsFile.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+#include "TestRecords.h"
+
+namespace tavrin {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+std::vector<std::string> Utf8Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(Utf8(entry.path().filename()));
+    std::ranges::sort(names);
+    return names;
+}
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local = {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+// An image unlike the others of a test: the defaults with one byte changed.
+ConfigImage Image(int n)
+{
+    ConfigImage image = MakeArray(DefaultConfig());
+    image[85] = static_cast<uint8_t>(n);
+    image[86] = static_cast<uint8_t>(n >> 8);
+    return image;
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+std::string Bytes(const ConfigImage& image) { return std::string(image.begin(), image.end()); }
+
+class JournalTest : public ::testing::Test {
+protected:
+    fs::path Dir() const { return folder / "journal"; }
+    std::vector<std::string> Names() const { return Utf8Names(Dir()); }
+
+    // Each entry one second after the one before unless a test holds the clock.
+    std::optional<StorageError> Record(JournalOperation operation, const std::string& port, const ConfigImage& image)
+    {
+        std::optional<StorageError> failure = journal.Record(operation, port, image);
+        now += advance;
+        return failure;
+    }
+
+    TempDir folder;
+    std::time_t now = LocalTime(2026, 12, 15, 9, 6, 19);
+    int advance = 1;
+    Journal journal{Utf8(Dir()), [this] { return now; }};
+};
+
+TEST_F(JournalTest, AnEntryIsNamedByLocalTimeOperationAndPortAndHoldsTheImage)
+{
+    EXPECT_EQ(Record(JournalOperation::Read, "COM3", Image(1)), std::nullopt);
+    EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
+
+    EXPECT_EQ(Names(),
+        (std::vector<std::string>{"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.20 program COM3.bin"}));
+    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.19 read COM3.bin"), Bytes(Image(1)));
+    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.20 program COM3.bin"), Bytes(Image(2)));
+}
+
+// The newest entry of the same operation and port alone decides whether an
+// image is kept again: a station meets the same image device after device.
+TEST_F(JournalTest, AnImageEqualToTheNewestEntryOfItsOperationAndPortIsNotWrittenAgain)
+{
+    Record(JournalOperation::Read, "COM3", Image(1));
+    Record(JournalOperation::Read, "COM3", Image(1));  // the same: left out
+    Record(JournalOperation::Read, "COM4", Image(1));  // another port
+    Record(JournalOperation::Program, "COM3", Image(1));  // another operation
+    Record(JournalOperation::Read, "COM3", Image(2));
+    Record(JournalOperation::Read, "COM3", Image(1));  // equal to an older entry only
+
+    EXPECT_EQ(Names(),
+        (std::vector<std::string>{"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.21 read COM4.bin",
+            "2026-12-15 09.06.22 program COM3.bin", "2026-12-15 09.06.23 read COM3.bin",
+            "2026-12-15 09.06.24 read COM3.bin"}));
+}
+
+// Within one second the entries are numbered in their order, whatever their
+// operation and port, so that the list keeps that order.
+TEST_F(JournalTest, EntriesWithinOneSecondAreKeptBesideEachOtherInTheirOrder)
+{
+    advance = 0;
+    Record(JournalOperation::Read, "COM3", Image(1));
+    Record(JournalOperation::Program, "COM3", Image(2));
+    for (int n = 3; n <= 11; ++n)
+        Record(JournalOperation::Read, "COM3", Image(n));
+
+    std::vector<std::string> expected = {"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.19-2 program COM3.bin"};
+    for (int n = 3; n <= 11; ++n)
+        expected.push_back("2026-12-15 09.06.19-" + std::to_string(n) + " read COM3.bin");
+    std::ranges::sort(expected);
+    EXPECT_EQ(Names(), expected);
+
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), 11u);
+    // Newest first: "-11" before "-10", and "-10" before "-9", though their names sort otherwise.
+    for (int n = 11; n >= 1; --n)
+        EXPECT_EQ(ReadBytes(FromUtf8(entries[11 - n].path)), Bytes(Image(n))) << "entry " << 12 - n;
+    EXPECT_EQ(entries[9].operation, JournalOperation::Program);
+    EXPECT_EQ(entries[9].differedFromRead, true);
+}
+
+struct PortCase {
+    const char* name;
+    std::string port;  // UTF-8, as messages show it
+    std::string inFileName;  // UTF-8
+};
+
+class JournalPortTest : public JournalTest, public ::testing::WithParamInterface<PortCase> { };
+
+// Each name makes a real file on this platform, and the list gives it back.
+TEST_P(JournalPortTest, APortNameBecomesAFileNamePartThatEveryPlatformTakes)
+{
+    const PortCase& row = GetParam();
+    EXPECT_EQ(PortInFileName(row.port), row.inFileName);
+
+    EXPECT_EQ(Record(JournalOperation::Read, row.port, Image(1)), std::nullopt);
+    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.19 read " + row.inFileName + ".bin"});
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].port, row.inFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JournalPortTest,
+    ::testing::Values(PortCase{"ComPort", "COM3", "COM3"}, PortCase{"DeviceNode", "/dev/ttyUSB0", "ttyUSB0"},
+        PortCase{"ByIdPath", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0",
+            "serial_by-id_usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0"},
+        PortCase{"WindowsDevicePath", "\\\\.\\COM10", "__._COM10"},
+        PortCase{"CharactersWindowsForbids", "a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+        PortCase{"ControlCharacters", "COM\t1\n", "COM_1_"}, PortCase{"ReservedWindowsName", "CON", "CON"},
+        PortCase{"Cyrillic", "Порт 1", "Порт 1"},
+        // 60 times "я", two bytes each in UTF-8: the 100th byte would halve the 49th.
+        PortCase{"LongNameCutBetweenCharacters", "/x/" + Repeat("я", 60), "_x_" + Repeat("я", 48)},
+        PortCase{"Empty", "", "_"}),
+    [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+
+// 1,000 entries made by hand, one a minute, with files that are no entries among them.
+class JournalRotationTest : public JournalTest {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Dir());
+        for (int n = 0; n < static_cast<int>(Journal::kKeptEntries); ++n) {
+            const std::time_t time = LocalTime(2026, 1, 1, 0, 0, 0) + 60 * n;
+            char name[64];
+            std::strftime(name, sizeof name, "%Y-%m-%d %H.%M.%S read COM1.bin", std::localtime(&time));
+            WriteBytes(Dir() / name, Bytes(Image(n)));
+        }
+        WriteBytes(Dir() / "notes.txt", "mine");
+        WriteBytes(Dir() / "0000-00-00 00.00.00 copy.bin", "mine");
+        fs::create_directory(Dir() / "0000-00-00 00.00.00 read COM1.bin");
+    }
+};
+
+TEST_F(JournalRotationTest, TheNewestThousandEntriesAreKeptAndOtherFilesLeftAlone)
+{
+    const std::string oldest = "2026-01-01 00.00.00 read COM1.bin";
+    const std::string second = "2026-01-01 00.01.00 read COM1.bin";
+    ASSERT_EQ(journal.Entries().size(), Journal::kKeptEntries);
+
+    Record(JournalOperation::Read, "COM1", Image(5000));
+    std::vector<std::string> names = Names();
+    EXPECT_EQ(names.size(), Journal::kKeptEntries + 3);
+    EXPECT_FALSE(std::ranges::binary_search(names, oldest));
+    EXPECT_TRUE(std::ranges::binary_search(names, second));
+    EXPECT_TRUE(std::ranges::binary_search(names, "2026-12-15 09.06.19 read COM1.bin"));
+    EXPECT_TRUE(std::ranges::binary_search(names, "notes.txt"));
+    EXPECT_TRUE(std::ranges::binary_search(names, "0000-00-00 00.00.00 copy.bin"));
+    EXPECT_TRUE(fs::is_directory(Dir() / "0000-00-00 00.00.00 read COM1.bin"));
+
+    // Entries that came in beside it meanwhile go too, down to the thousand.
+    WriteBytes(Dir() / "2026-06-01 00.00.00 program COM2.bin", Bytes(Image(1)));
+    WriteBytes(Dir() / "2026-06-01 00.00.01 program COM2.bin", Bytes(Image(2)));
+    Record(JournalOperation::Read, "COM1", Image(5001));
+    names = Names();
+    EXPECT_EQ(names.size(), Journal::kKeptEntries + 3);
+    EXPECT_FALSE(std::ranges::binary_search(names, second));
+    EXPECT_EQ(journal.Entries().size(), Journal::kKeptEntries);
+}
+
+// A journal that cannot be written fails no caller: the first failure is
+// returned once and kept; the next write is tried again and said no more.
+TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
+{
+    WriteBytes(Dir(), "a file where the folder belongs");
+
+    const std::optional<StorageError> first = Record(JournalOperation::Read, "COM3", Image(1));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->Path(), Utf8(Dir()) + "/2026-12-15 09.06.19 read COM3.bin");
+    EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
+    ASSERT_TRUE(journal.Failure().has_value());
+    EXPECT_STREQ(journal.Failure()->what(), first->what());
+    EXPECT_TRUE(journal.Entries().empty());
+
+    fs::remove(Dir());
+    EXPECT_EQ(Record(JournalOperation::Read, "COM3", Image(3)), std::nullopt);
+    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.21 read COM3.bin"});
+}
+
+TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWasRead)
+{
+    Record(JournalOperation::Program, "COM3", Image(1));  // no read before it
+    Record(JournalOperation::Read, "COM3", Image(1));
+    Record(JournalOperation::Read, "COM4", Image(9));  // another port's read counts not
+    Record(JournalOperation::Program, "COM3", Image(2));  // differed
+    Record(JournalOperation::Read, "COM3", Image(3));
+    Record(JournalOperation::Program, "COM3", Image(3));  // the same as read
+    WriteBytes(Dir() / "notes.txt", "mine");
+
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), 6u);
+    const auto row = [](const JournalEntry& e) {
+        return e.time + " " + JournalOperationName(e.operation) + " " + e.port +
+            (e.differedFromRead ? (*e.differedFromRead ? " differed" : " same") : "");
+    };
+    EXPECT_EQ(row(entries[0]), "2026-12-15 09:06:24 program COM3 same");
+    EXPECT_EQ(row(entries[1]), "2026-12-15 09:06:23 read COM3");
+    EXPECT_EQ(row(entries[2]), "2026-12-15 09:06:22 program COM3 differed");
+    EXPECT_EQ(row(entries[3]), "2026-12-15 09:06:21 read COM4");
+    EXPECT_EQ(row(entries[4]), "2026-12-15 09:06:20 read COM3");
+    EXPECT_EQ(row(entries[5]), "2026-12-15 09:06:19 program COM3");
+    EXPECT_EQ(entries[2].path, Utf8(Dir()) + "/2026-12-15 09.06.22 program COM3.bin");
+}
+
+TEST_F(JournalTest, AMissingFolderHasNoEntries) { EXPECT_TRUE(journal.Entries().empty()); }
+
+TEST(JournalDirTest, IsBesideTheSettingsFile)
+{
+    EXPECT_EQ(JournalDirBeside("/home/ann/.config/tavrin/settings.ini"), "/home/ann/.config/tavrin/journal");
+    EXPECT_EQ(JournalDirBeside("C:\\Tavrin\\settings.ini"), "C:\\Tavrin/journal");
+}
+
+struct SwitchCase {
+    const char* name;
+    const char* settings;  // nullptr: no settings file
+    bool on;
+};
+
+class JournalSwitchTest : public ::testing::TestWithParam<SwitchCase> { };
+
+TEST_P(JournalSwitchTest, SettingsIniSwitchesTheJournalOffInItsOwnSection)
+{
+    TempDir folder;
+    const std::string path = Utf8(folder / "settings.ini");
+    if (GetParam().settings)
+        WriteBytes(folder / "settings.ini", GetParam().settings);
+    EXPECT_EQ(JournalSwitchedOn(path), GetParam().on);
+
+    // Saving the window's settings keeps the section as it stands.
+    SaveSettings(path, "COM2", DefaultConfig());
+    EXPECT_EQ(JournalSwitchedOn(path), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, JournalSwitchTest,
+    ::testing::Values(SwitchCase{"NoFile", nullptr, true}, SwitchCase{"NoSection", "[Fields]\nN_1=1\n", true},
+        SwitchCase{"Off", "[Programm Settings]\nPort Name=COM1\n\n[Journal]\nJournal=0\n", false},
+        SwitchCase{"OffInAnyLetterCase", "[journal]\r\n journal = 0\r\n", false},
+        SwitchCase{"On", "[Journal]\nJournal=1\n", true}, SwitchCase{"NotANumber", "[Journal]\nJournal=no\n", true},
+        SwitchCase{"KeyInAnotherSection", "[Fields]\nJournal=0\n", true}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrin
