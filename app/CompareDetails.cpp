@@ -1,6 +1,9 @@
 #include "CompareDetails.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include <QStringList>
@@ -46,22 +49,43 @@ QString Shown(const RecordField& field, const FieldValue& value)
     return QString::fromUtf8("«%1»").arg(FromCp1251(std::get<std::string>(value)));
 }
 
+// The general page's fields top to bottom, by name; its number rows run against the
+// record (row "1" holds N_3). An input's page shows its fields in the record's order.
+constexpr const char* kGeneralPageOrder[] = {
+    "start_delay", "start_init", "N_3", "use_N3", "N_2", "use_N2", "N_1", "use_N1", "call_long", "allowed_numbers"};
+
+int PagePosition(const RecordField& field)
+{
+    if (field.Channel() != 0)
+        return 0;
+    const auto* found = std::find_if(std::begin(kGeneralPageOrder), std::end(kGeneralPageOrder),
+        [&field](const char* name) { return std::string_view(name) == field.Name(); });
+    return int(found - std::begin(kGeneralPageOrder));
+}
+
 }  // namespace
 
-QString CompareDetails(const ConfigImage& device, const ConfigImage& window)
+QString CompareDetails(const ConfigImage& device, const DeviceConfig& window)
 {
-    if (std::equal(device.begin(), device.begin() + kImageCrcOffset, window.begin()))
+    const ConfigImage windowImage = MakeArray(window);
+    if (std::equal(device.begin(), device.begin() + kImageCrcOffset, windowImage.begin()))
         return {};
+    // What differs is what the device would store; the window's side is told as its page shows it.
     DeviceConfig onDevice;
-    DeviceConfig inWindow;
+    DeviceConfig asStored;
     ReadArray(device, onDevice);
-    ReadArray(window, inWindow);
+    ReadArray(windowImage, asStored);
+    std::vector<FieldDifference> differences = DifferingFields(onDevice, asStored);
+    std::stable_sort(differences.begin(), differences.end(), [](const FieldDifference& a, const FieldDifference& b) {
+        return std::pair(a.field->Channel(), PagePosition(*a.field)) <
+            std::pair(b.field->Channel(), PagePosition(*b.field));
+    });
     QStringList lines;
-    for (const FieldDifference& difference : DifferingFields(onDevice, inWindow)) {
+    for (const FieldDifference& difference : differences) {
         const RecordField& field = *difference.field;
         lines << QString::fromUtf8("%1, %2: устройство %3, окно %4")
                      .arg(Page(field), Label(field, difference.first), Shown(field, difference.first),
-                         Shown(field, difference.second));
+                         Shown(field, field.Get(window)));
     }
     if (lines.isEmpty())
         lines << QString::fromUtf8("Все поля совпадают: различаются только биты и байты, не занятые полями.");

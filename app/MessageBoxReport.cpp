@@ -1,5 +1,12 @@
 #include "MessageBoxReport.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "OpenFailureText.h"
@@ -19,6 +26,42 @@ constexpr BoxLook kLooks[] = {
     {ReportKind::Information, "Информация", QMessageBox::NoIcon},
     {ReportKind::Success, "OK", QMessageBox::Information},
 };
+
+// The widest line of a text in a widget's font.
+int WidestLine(const QWidget* widget, const QString& text)
+{
+    const QFontMetrics metrics(widget->font());
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The "Подробнее" part shows every line whole, as far as the screen allows: a box
+// taller than the screen scrolls, and room is kept for the scroll bar so that its
+// lines stay whole then too.
+void FitDetailsToText(QTextEdit* details)
+{
+    const QRect screen = details->screen()->availableGeometry();
+    const QString text = details->toPlainText();
+    // The frame, the document's margin and a pixel of rounding, on both sides.
+    const int margins = 2 * (details->frameWidth() + int(std::ceil(details->document()->documentMargin())) + 1);
+    const int scrollBar = details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
+    details->setMinimumWidth(std::min(WidestLine(details, text) + margins + scrollBar, screen.width() * 9 / 10));
+    const int lines = int(text.count(u'\n')) + 1;
+    details->setFixedHeight(std::min(lines * details->fontMetrics().lineSpacing() + margins, screen.height() * 2 / 3));
+}
+
+// Qt sizes a box by its first paragraph and wraps the second into that width: the
+// reason takes the width it needs on one line, up to half the screen.
+void FitInformativeText(QMessageBox* box)
+{
+    auto* reason = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!reason)
+        return;
+    const int halfScreen = box->screen()->availableGeometry().width() / 2;
+    reason->setMinimumWidth(std::min(WidestLine(reason, reason->text()), halfScreen));
+}
 
 }  // namespace
 
@@ -40,9 +83,8 @@ void MessageBoxReport::Report(ReportKind kind, const std::string& text)
     std::unique_ptr<QMessageBox> box = MakeReportBox(kind, QString::fromStdString(text), owner_);
     if (kind == ReportKind::Information && details_)
         box->setDetailedText(details_());
-    // Wide enough for a detail line with a page's longest label.
     if (auto* details = box->findChild<QTextEdit*>())
-        details->setMinimumWidth(460);
+        FitDetailsToText(details);
     box->exec();
 }
 
@@ -50,6 +92,7 @@ void MessageBoxReport::ReportOpenFailure(const std::string& text, const OpenFail
 {
     std::unique_ptr<QMessageBox> box = MakeReportBox(ReportKind::Error, QString::fromStdString(text), owner_);
     box->setInformativeText(OpenFailureInRussian(why));
+    FitInformativeText(box.get());
     box->exec();
 }
 

@@ -7,19 +7,23 @@ namespace {
 struct ReasonText {
     OpenFailureReason reason;
     const char* text;
+    bool systemWords;  // our sentence names no cause: the system's own text follows it
 };
 
 // A held port's text takes the holder (": minicom, PID 1234") as %1.
 constexpr ReasonText kRussian[] = {
-    {OpenFailureReason::NotFound, "Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт»."},
+    {OpenFailureReason::NotFound, "Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт».",
+        false},
     {OpenFailureReason::PermissionDenied,
         "Нет доступа к порту. Пользователь должен входить в группу dialout "
-        "(команда «sudo usermod -aG dialout $USER»), после чего нужно заново войти в систему."},
-    {OpenFailureReason::HeldByAnotherProgram, "Порт занят другой программой%1. Закройте её и повторите попытку."},
-    {OpenFailureReason::NotASerialDevice, "Это не последовательный порт."},
+        "(команда «sudo usermod -aG dialout $USER»), после чего нужно заново войти в систему.",
+        false},
+    {OpenFailureReason::HeldByAnotherProgram, "Порт занят другой программой%1. Закройте её и повторите попытку.",
+        false},
+    {OpenFailureReason::NotASerialDevice, "Это не последовательный порт.", false},
     {OpenFailureReason::SettingsRefused,
-        "Порт не принял параметры связи: 19200 бит/с, 8 бит данных, без чётности, 1 стоповый бит."},
-    {OpenFailureReason::SystemError, "Система не дала открыть порт."},
+        "Порт не принял параметры связи: 19200 бит/с, 8 бит данных, без чётности, 1 стоповый бит.", false},
+    {OpenFailureReason::SystemError, "Система не дала открыть порт.", true},
 };
 
 }  // namespace
@@ -34,8 +38,8 @@ QString OpenFailureInRussian(const OpenFailure& why)
             const std::string holder = why.Holder();
             text = text.arg(holder.empty() ? QString() : QString::fromStdString(": " + holder));
         }
-        if (!why.systemText.empty())
-            text += QString::fromUtf8("\nСообщение системы: ") + QString::fromStdString(why.systemText);
+        if (entry.systemWords && !why.systemText.empty())
+            text += QString::fromUtf8("\nСообщение системы: ") + QString::fromUtf8(why.systemText);
         return text;
     }
     return {};

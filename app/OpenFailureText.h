@@ -8,8 +8,8 @@
 
 namespace tavrin {
 
-// The reason, the holder for a held port, and the system's own text; empty
-// when the port gave no reason.
+// The reason and the holder for a held port; the system's own text only where
+// our sentence names no cause. Empty when the port gave no reason.
 QString OpenFailureInRussian(const OpenFailure& why);
 
 }  // namespace tavrin

@@ -1,7 +1,7 @@
 // tavrin-shots FOLDER: renders the main window with each page, the About
-// window, the search window after a search, a compare with differences, a message
-// box and the menus to
-// PNG files in FOLDER, with no COM1, a silent device on COM2 and a simulated one on COM3.
+// window, the search window after a search, a compare with differences, the box of a
+// port that does not open, the open dialog and the menus to PNG files in FOLDER, with
+// no COM1, a silent device on COM2 and a simulated one on COM3.
 
 #include <cstdio>
 #include <string>
@@ -9,16 +9,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "MessageBoxReport.h"
 #include "Pictures.h"
 #include "QtTexts.h"
 #include "SimulatedDevice.h"
@@ -139,11 +140,36 @@ int main(int argc, char* argv[])
     });
     form1.findChild<QPushButton*>("BitBtn3")->click();
 
-    auto box =
-        tavrin::MakeReportBox(tavrin::ReportKind::Error, QString::fromUtf8("Не удается открыть порт: COM3"), &form1);
-    box->show();
-    Settle();
-    ok &= Save(box.get(), folder, "message");
-    box->hide();
+    // A read from COM1, whose link leads nowhere: the box that says why.
+    form1.COM11Click();
+    QTimer::singleShot(200, [&] {
+        auto* answer = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!answer)
+            return;
+        ok &= Save(answer, folder, "open-failure");
+        answer->button(QMessageBox::Ok)->click();
+    });
+    form1.findChild<QPushButton*>("BitBtn1")->click();
+
+    // The open dialog in its detail view, on a folder with a sub-folder and two configuration files.
+    QDir files(work.filePath("Настройки"));
+    files.mkpath(QString::fromUtf8("Объект 1"));
+    for (const char* name : {"склад.bin", "station.bin"}) {
+        QFile file(files.filePath(QString::fromUtf8(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(128, '\0'));
+    }
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(files);
+        dialog->resize(620, 360);
+        Settle(500);
+        ok &= Save(dialog, folder, "open-dialog");
+        dialog->reject();
+    });
+    form1.findChild<QToolButton*>("ToolButton1")->click();
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QStyleFactory>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -30,12 +30,15 @@
 #include "DeviceSearch.h"
 #include "ErrorBox.h"
 #include "Exchanges.h"
-#include "FileDialogOptions.h"
 #include "DesignFont.h"
+#include "FileDialogColumns.h"
+#include "FileDialogOptions.h"
 #include "JournalDialog.h"
+#include "PageParts.h"
 #include "Pictures.h"
 #include "PortNames.h"
 #include "SettingsFile.h"
+#include "TButton.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "TFrame3.h"
@@ -164,6 +167,8 @@ void TForm1::FormCreate()
     LoadSettings(environment_.settingsPath, savedPortName_, config);
     PortName = PortNameFromText(savedPortName_);
     journalOn_ = JournalSwitchedOn(environment_.settingsPath);
+    // The menu and the status bar show the port that the commands will open.
+    ChoosePort(PortName);
 }
 
 void TForm1::Start()
@@ -228,8 +233,10 @@ void TForm1::BuildCommandButtons(QWidget* client)
         {BitBtn3, "BitBtn3", "Сравнить", {380, 2, 91, 27}, Picture::Compare, "Сравнить", &TForm1::N8Click},
     };
     for (const Button& b : buttons) {
-        b.button = new QPushButton(QIcon(ButtonPicture(b.picture)), Text(b.caption), client);
+        // Enter presses a focused command button, as Space does.
+        b.button = new TButton(Text(b.caption), client);
         b.button->setObjectName(b.name);
+        b.button->setIcon(QIcon(ButtonPicture(b.picture)));
         b.button->setGeometry(b.place);
         b.button->setIconSize(QSize(21, 21));
         b.button->setToolTip(Text(b.hint));
@@ -251,10 +258,7 @@ void TForm1::BuildTree(QWidget* client)
     TreeView1->setAttribute(Qt::WA_Hover);
     TreeView1->setItemDelegate(new HotTrackDelegate(TreeView1));
     // The classic style draws the connecting lines and the +/- expand boxes.
-    if (QStyle* lines = QStyleFactory::create("Windows")) {
-        lines->setParent(TreeView1);
-        TreeView1->setStyle(lines);
-    }
+    page_parts::DrawClassic(TreeView1);
     // The selection stays highlighted when the tree loses the focus.
     QPalette palette = TreeView1->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -332,12 +336,15 @@ void TForm1::BuildMenu()
     addItems(port, portItems);
     addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
 
+    // One port is chosen at a time: the menu marks that item alone.
+    PortItems = new QActionGroup(this);
+    PortItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const char* comNames[] = {"COM11", "COM21", "COM31", "COM41"};
     for (int i = 0; i < 4; ++i) {
         COMItems[i] = findChild<QAction*>(comNames[i]);
         COMItems[i]->setCheckable(true);
+        PortItems->addAction(COMItems[i]);
     }
-    COMItems[0]->setChecked(true);
 }
 
 void TForm1::BuildStatusBar()
@@ -366,6 +373,7 @@ void TForm1::BuildFileDialogs()
         dialog->setAcceptMode(mode);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setSizeGripEnabled(true);
+        ShowFileColumnsInRussian(dialog);
         return dialog;
     };
     OpenDialog1 = makeDialog("OpenDialog1", QFileDialog::AcceptOpen);
@@ -477,6 +485,7 @@ void TForm1::ListDeviceItems()
         QAction* item = N7Menu->addAction(QString::fromStdString(device.label));
         item->setObjectName("DeviceItem");
         item->setCheckable(true);
+        PortItems->addAction(item);
         item->setChecked(device.name == chosenDevice_);
         item->setData(QByteArray::fromStdString(device.name));
         connect(item, &QAction::triggered, this, [this, name = device.name] { ChoosePort(name); });
@@ -484,7 +493,15 @@ void TForm1::ListDeviceItems()
     }
 }
 
-void TForm1::UpdatePortStatus() { StatusPanels[0]->setText(QString::fromStdString("Port: " + PortNameUtf8(PortName))); }
+// A device path is named by its last part ("ttyUSB0", a by-id name, a ports/ entry's
+// name), so that panel 0's few pixels tell one device from another; the tool tip holds
+// the whole path.
+void TForm1::UpdatePortStatus()
+{
+    const QString path = QString::fromStdString(PortNameUtf8(PortName));
+    StatusPanels[0]->setText("Port: " + path.section(u'/', -1));
+    StatusPanels[0]->setToolTip(path.contains(u'/') ? path : QString());
+}
 
 void TForm1::RunCommand(const std::function<void()>& command)
 {
@@ -598,7 +615,7 @@ void TForm1::N8Click()
         const ConfigImage windowImage = MakeArray();
         ConfigImage deviceImage{};
         // The answer is shown once the device's image has arrived, so its details can tell what differs.
-        MessageBoxReport report(this, [&] { return CompareDetails(deviceImage, windowImage); });
+        MessageBoxReport report(this, [&] { return CompareDetails(deviceImage, config); });
         if (CompareDevice(*PortHandle, PortName, windowImage, deviceImage, report) != CompareResult::Failed)
             KeepInJournal(JournalOperation::Read, deviceImage);
     });

@@ -1,6 +1,8 @@
 #include "PosixSerialPort.h"
 
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -58,9 +60,33 @@ std::optional<speed_t> SpeedFor(int baud)
     return found->speed;
 }
 
+// The system's words for an error, in the user's language where the program has set
+// its locale, turned from the locale's encoding into UTF-8; none when they cannot be.
+std::string SystemText(int error)
+{
+    const std::string text = std::strerror(error);
+    const char* encoding = nl_langinfo(CODESET);
+    if (std::strcmp(encoding, "UTF-8") == 0)
+        return text;
+    const iconv_t toUtf8 = iconv_open("UTF-8", encoding);
+    if (toUtf8 == iconv_t(-1))
+        return {};
+    std::string converted(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = converted.data();
+    std::size_t outLeft = converted.size();
+    const bool whole = iconv(toUtf8, &in, &inLeft, &out, &outLeft) != std::size_t(-1);
+    iconv_close(toUtf8);
+    if (!whole)
+        return {};
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
 OpenFailure Because(OpenFailureReason reason, int error = 0)
 {
-    return {reason, 0, "", error != 0 ? std::strerror(error) : ""};
+    return {reason, 0, "", error != 0 ? SystemText(error) : ""};
 }
 
 OpenFailure HeldBy(std::optional<PortHolder> holder, int error = 0)

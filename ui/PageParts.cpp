@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace tavrin::page_parts {
 namespace {
@@ -16,10 +18,19 @@ constexpr int kGroupWidth = 337;
 
 QFont PageFont() { return DialogFont(); }
 
+void DrawClassic(QWidget* widget)
+{
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        classic->setParent(widget);
+        widget->setStyle(classic);
+    }
+}
+
 QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height)
 {
     auto* group = new QGroupBox(title, page);
     group->setGeometry(0, top, kGroupWidth, height);
+    DrawClassic(group);
     return group;
 }
 

@@ -24,7 +24,12 @@ constexpr int kEditHeight = 21;
 // The font of the pages and of the program's small windows (DialogFont).
 QFont PageFont();
 
-// A group box spanning the page's 337 pixels at the given top; an empty title draws no caption.
+// Draws this widget alone (not its children) in the classic Windows style: a group box
+// with its caption in the frame's top line, a tree with connecting lines.
+void DrawClassic(QWidget* widget);
+
+// A group box spanning the page's 337 pixels at the given top, drawn classic; an empty
+// title draws no caption.
 QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height);
 
 // The page's text beside a field's control, as the record's field description gives it.

@@ -3,21 +3,24 @@
 #include "TextCodec1251.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFocusEvent>
 #include <QValidator>
 
 namespace tavrin {
-namespace {
-
 // Judges each change the user makes against the text the edit last held. Of what the
 // change inserts, characters that Windows-1251 lacks are dropped and the rest is kept as
 // far as the limit allows, as a Windows edit keeps the start of a pasted text. A longer
 // text placed by loading may still be shortened or changed, but never lengthened.
-class TypedTextValidator : public QValidator {
+//
+// A change to be cut down is refused, which takes it back out of the undo history, and
+// made again cut once the edit has handled the event that made it (or, for a change made
+// outside the edit's events, on the event loop's next turn): the cut change is then one
+// step that Ctrl+Z undoes, as any other. Qt would otherwise drop the whole history.
+class TEdit::LimitValidator : public QValidator {
 public:
-    TypedTextValidator(TEdit* edit, int maxChars)
-        : QValidator(edit), edit_(edit), maxChars_(maxChars), held_(edit->text())
+    LimitValidator(TEdit* edit, int maxChars) : QValidator(edit), edit_(edit), maxChars_(maxChars), held_(edit->text())
     {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
     }
@@ -48,25 +51,38 @@ public:
         }
         if (kept == inserted)
             return Acceptable;
-        const QString result = text.left(head) + kept + text.right(tail);
-        if (result == held_)
-            return Invalid;
-        text = result;
-        cursor = int(head + kept.size());
-        return Acceptable;
+        if (held_.left(head) + kept + held_.right(tail) != held_) {
+            edit_->cutChange_ = CutChange{int(head), int(held_.size() - head - tail), kept};
+            QMetaObject::invokeMethod(edit_, &TEdit::MakeCutChange, Qt::QueuedConnection);
+        }
+        return Invalid;
     }
 
 private:
-    const TEdit* edit_;
+    TEdit* edit_;
     int maxChars_;
     QString held_;
 };
 
-}  // namespace
-
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { }
 
-void TEdit::LimitTypedText(int maxChars) { setValidator(new TypedTextValidator(this, maxChars)); }
+void TEdit::LimitTypedText(int maxChars) { setValidator(new LimitValidator(this, maxChars)); }
+
+bool TEdit::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    MakeCutChange();
+    return handled;
+}
+
+void TEdit::MakeCutChange()
+{
+    if (!cutChange_)
+        return;
+    const CutChange change = *std::exchange(cutChange_, std::nullopt);
+    setSelection(change.start, change.length);
+    insert(change.kept);
+}
 
 void TEdit::Place(const QString& text)
 {

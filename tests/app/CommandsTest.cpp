@@ -2,11 +2,11 @@
 // the command's button, the refresh of the visible page, the file dialogs and
 // the error box.
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -24,11 +24,14 @@
 namespace tavrin::test {
 namespace {
 
+// How the user starts the command.
+enum class StartedBy { Menu, Click, EnterOnFocusedButton };
+
 struct CommandCase {
     const char* name;
     const char* action;
     const char* button;  // its object name
-    bool fromButton;
+    StartedBy start;
 };
 
 class DeviceCommandTest : public AppWithDevicesFixture, public ::testing::WithParamInterface<CommandCase> { };
@@ -49,19 +52,25 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
             cursorsDuring.push_back(b->testAttribute(Qt::WA_SetCursor) ? b->cursor().shape() : Qt::ArrowCursor);
     };
 
-    if (command.fromButton)
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
+    switch (command.start) {
+    case StartedBy::Menu:
         Action(command.action)->trigger();
+        break;
+    case StartedBy::Click:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case StartedBy::EnterOnFocusedButton:
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        break;
+    }
 
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Ошибка"));
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
     EXPECT_EQ(watcher.boxes[0].informative,
-        QString::fromUtf8("Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт».\n"
-                          "Сообщение системы: ") +
-            QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QString::fromUtf8("Порт не найден. Проверьте, что адаптер подключён, и выберите порт в меню «Порт»."));
     std::vector<Qt::CursorShape> expected(3, Qt::ArrowCursor);
     const QPushButton* buttons[] = {
         Find<QPushButton>("BitBtn1"), Find<QPushButton>("BitBtn2"), Find<QPushButton>("BitBtn3")};
@@ -74,14 +83,52 @@ TEST_P(DeviceCommandTest, RunsTheSameHandlerWithTheHourglassOnItsButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuAndButton, DeviceCommandTest,
-    ::testing::Values(CommandCase{"ReadFromButton", "N12", "BitBtn1", true},
-        CommandCase{"ReadFromMenu", "N12", "BitBtn1", false}, CommandCase{"ProgramFromButton", "N13", "BitBtn2", true},
-        CommandCase{"ProgramFromMenu", "N13", "BitBtn2", false},
-        CommandCase{"CompareFromButton", "N8", "BitBtn3", true},
-        CommandCase{"CompareFromMenu", "N8", "BitBtn3", false}),
+    ::testing::Values(CommandCase{"ReadFromButton", "N12", "BitBtn1", StartedBy::Click},
+        CommandCase{"ReadFromMenu", "N12", "BitBtn1", StartedBy::Menu},
+        CommandCase{"ReadByEnter", "N12", "BitBtn1", StartedBy::EnterOnFocusedButton},
+        CommandCase{"ProgramFromButton", "N13", "BitBtn2", StartedBy::Click},
+        CommandCase{"ProgramFromMenu", "N13", "BitBtn2", StartedBy::Menu},
+        CommandCase{"ProgramByEnter", "N13", "BitBtn2", StartedBy::EnterOnFocusedButton},
+        CommandCase{"CompareFromButton", "N8", "BitBtn3", StartedBy::Click},
+        CommandCase{"CompareFromMenu", "N8", "BitBtn3", StartedBy::Menu},
+        CommandCase{"CompareByEnter", "N8", "BitBtn3", StartedBy::EnterOnFocusedButton}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 using CommandsTest = AppWithDevicesFixture;
+
+// Qt would wrap the reason into the width of the box's first line.
+TEST_F(CommandsTest, TheReasonTakesTheWidthItNeeds)
+{
+    MissingPort(1);
+    StartWindow();
+    int reasonLines = 0;
+    watcher.onBox = [&](QMessageBox* box) {
+        auto* reason = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        const QRect wrapped =
+            reason->fontMetrics().boundingRect(QRect(0, 0, reason->width(), 0), Qt::TextWordWrap, reason->text());
+        reasonLines = wrapped.height() / reason->fontMetrics().lineSpacing();
+    };
+
+    Action("N12")->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_GE(reasonLines, 1);
+    EXPECT_LE(reasonLines, 2);
+}
+
+// Our sentence says what is wrong; the system's "Inappropriate ioctl for device" would only repeat it in English.
+TEST_F(CommandsTest, APortLeadingToARegularFileIsNoSerialPort)
+{
+    WriteBytes((dir / "plain-file").string(), "not a terminal");
+    std::filesystem::create_symlink(dir / "plain-file", dir / "ports" / "COM1");
+    StartWindow();
+
+    Action("N12")->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Не удается открыть порт: COM1"));
+    EXPECT_EQ(watcher.boxes[0].informative, QString::fromUtf8("Это не последовательный порт."));
+}
 
 // A terminal program holds the port and takes no lock: the box says which.
 TEST_F(CommandsTest, APortThatAnotherProgramHoldsIsRefusedNamingIt)

@@ -1,7 +1,12 @@
 // The compare answer against the simulated device: the box as it always was, with a
 // "Подробнее" part that lists what differs in the window's words.
 
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTest>
 
 #include "AppWithDevicesFixture.h"
@@ -13,7 +18,8 @@ namespace {
 
 struct CompareCase {
     const char* name;
-    ConfigImage (*onDevice)();  // the window holds the defaults
+    ConfigImage (*onDevice)();
+    const char* windowSettings;  // settings.ini, UTF-8; "" holds the defaults
     const char* answer;
     const char* details;
 };
@@ -53,8 +59,11 @@ class CompareDetailsTest : public AppWithDevicesFixture, public ::testing::WithP
 TEST_P(CompareDetailsTest, TheAnswerTellsWhatDiffers)
 {
     const CompareCase& c = GetParam();
+    if (*c.windowSettings)
+        WriteSettings(c.windowSettings);
     AddDevice(1, c.onDevice());
     StartWindow();
+    const DeviceConfig before = Config();
     QMessageBox::StandardButtons standardButtons;
     QStringList otherButtons;
     watcher.onBox = [&](QMessageBox* box) {
@@ -73,21 +82,62 @@ TEST_P(CompareDetailsTest, TheAnswerTellsWhatDiffers)
     EXPECT_EQ(watcher.boxes[0].details, QString::fromUtf8(c.details));
     EXPECT_EQ(standardButtons, QMessageBox::Ok);
     EXPECT_EQ(otherButtons, *c.details ? QStringList{QString::fromUtf8("Подробнее")} : QStringList{});
-    EXPECT_EQ(Config(), DefaultConfig());
+    EXPECT_EQ(Config(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, CompareDetailsTest,
-    ::testing::Values(CompareCase{"ThreeFieldsOnTwoPages", ThreeFieldsOnTwoPages, "Данные не совпадают!",
+    ::testing::Values(CompareCase{"ThreeFieldsOnTwoPages", ThreeFieldsOnTwoPages, "", "Данные не совпадают!",
                           "Общие, Длительность вызова(с): устройство 30, окно 60\n"
                           "Вход 2, Уровень на входе (норма): устройство Высокий, окно Низкий\n"
                           "Вход 2, Текст сообщения (не более 15 символов): устройство «Тревога», окно «input: 2»"},
-        CompareCase{"AnAllowedNumberAndItsMark", AnAllowedNumberAndItsMark, "Данные не совпадают!",
+        CompareCase{"AnAllowedNumberAndItsMark", AnAllowedNumberAndItsMark, "", "Данные не совпадают!",
             "Общие, Разрешенный номер 1: устройство «9035550101», окно «800»\n"
             "Общие, Разрешенный номер 1, отметка: устройство нет, окно да"},
-        CompareCase{"OnlyABitOfNoField", OnlyABitOfNoField, "Данные не совпадают!",
+        CompareCase{"OnlyABitOfNoField", OnlyABitOfNoField, "", "Данные не совпадают!",
             "Все поля совпадают: различаются только биты и байты, не занятые полями."},
-        CompareCase{"TheSame", TheSame, "Данные совпадают", ""}),
+        CompareCase{"TypedNumbersInPageOrder", TheSame,
+            "[Fields]\nN_1=(912) 345-67-89 д\nN_3=(903) 555-01-01\ncall_long=30\n", "Данные не совпадают!",
+            "Общие, Разрешенный номер 1: устройство «800», окно «(903) 555-01-01»\n"
+            "Общие, Разрешенный номер 3: устройство «800», окно «(912) 345-67-89 д»\n"
+            "Общие, Длительность вызова(с): устройство 60, окно 30"},
+        CompareCase{"TypedAsTheDeviceStoresIt", TheSame, "[Fields]\nN_2=8-0-0\n", "Данные совпадают", ""},
+        CompareCase{"TheSame", TheSame, "", "Данные совпадают", ""}),
     [](const ::testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
+
+using CompareDetailsBoxTest = AppWithDevicesFixture;
+
+// The "Подробнее" part grows to show every differing field, none cut or wrapped.
+TEST_F(CompareDetailsBoxTest, ShowsEveryDifferingFieldWhole)
+{
+    DeviceConfig onDevice = DefaultConfig();
+    for (int input = 1; input <= 4; ++input) {
+        onDevice.channel(input).send_delay = 7;
+        onDevice.channel(input).message = "back door " + std::to_string(input);
+        onDevice.channel(input).use_call = false;
+    }
+    AddDevice(1, MakeArray(onDevice));
+    StartWindow();
+    int lines = 0;
+    bool scrolls = true;
+    watcher.onBox = [&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            if (box->standardButton(button) == QMessageBox::NoButton)
+                button->click();
+        QApplication::processEvents();
+        auto* details = box->findChild<QTextEdit*>();
+        // Lines as drawn, wrapped ones counting for each of their parts.
+        for (QTextBlock line = details->document()->begin(); line.isValid(); line = line.next())
+            lines += line.layout()->lineCount();
+        scrolls = details->verticalScrollBar()->maximum() > 0 || details->horizontalScrollBar()->maximum() > 0;
+    };
+
+    QTest::mouseClick(Find<QPushButton>("BitBtn3"), Qt::LeftButton);
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].details.count(u'\n') + 1, 12);
+    EXPECT_EQ(lines, 12);
+    EXPECT_FALSE(scrolls);
+}
 
 }  // namespace
 }  // namespace tavrin::test

@@ -56,13 +56,14 @@ TEST_F(MainWindowTest, StartsOnTheGeneralPageWithTheSettingsFileValues)
     EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
 }
 
-TEST_F(MainWindowTest, RestoredPortIsOpenedButNotShownUntilTheFirstChoice)
+// The menu and the status bar show from the start the port that a read opens.
+TEST_F(MainWindowTest, TheRestoredPortIsShownAsTheOneTheCommandsOpen)
 {
     WriteSettings("[Programm Settings]\nPort Name=COM3\n");
     MissingPort(3);
     TForm1& window = StartWindow();
-    EXPECT_EQ(PortChecks(window), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM1");
+    EXPECT_EQ(PortChecks(window), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), "Port: COM3");
 
     Action("N12")->trigger();
     ASSERT_EQ(watcher.boxes.size(), 1u);
@@ -80,6 +81,31 @@ TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName)
         EXPECT_EQ(PortName(), "COM" + std::to_string(port));
         EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString("Port: COM%1").arg(port));
     }
+}
+
+// A radio-style choice: the chosen port alone carries a mark.
+TEST_F(MainWindowTest, ThePortMenuMarksTheChosenPortAlone)
+{
+    StartWindow();
+    auto* menu = Find<QMenu>("N7Menu");
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QImage drawn = menu->grab().toImage();
+    menu->hide();
+    // Whether anything is drawn in the square at the left of the item's row, where a mark goes.
+    auto marked = [&](const char* item) {
+        const QRect row = menu->actionGeometry(Action(item));
+        // Inside the menu's frame, which the first row and the left edge touch.
+        const QImage square = drawn.copy(row.x() + 2, row.y() + 2, row.height() - 4, row.height() - 4);
+        for (int y = 0; y < square.height(); ++y)
+            for (int x = 0; x < square.width(); ++x)
+                if (square.pixel(x, y) != square.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked("COM11"));
+    for (const char* item : {"N14", "COM21", "COM31", "COM41"})
+        EXPECT_FALSE(marked(item)) << item;
 }
 
 TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)

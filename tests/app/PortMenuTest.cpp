@@ -67,7 +67,8 @@ TEST_F(PortMenuTest, ChoosingTheAdapterMakesItThePortOfEveryCommand)
     DeviceItem(kAdapter)->trigger();
 
     EXPECT_EQ(PortName(), AdapterPath());
-    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString::fromStdString("Port: " + AdapterPath()));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString("Port: ") + kAdapter);
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->toolTip(), QString::fromStdString(AdapterPath()));
     for (int number = 1; number <= 4; ++number)
         EXPECT_FALSE(PortItem(number)->isChecked()) << number;
     OpenChoiceMenu();
@@ -137,7 +138,7 @@ TEST_F(PortMenuTest, TheSearchFindsTheDeviceBehindTheAdapterAfterTheFourPorts)
                     .arg(QString::fromStdString(AdapterPath()));
     EXPECT_EQ(log, expected);
     EXPECT_EQ(PortName(), AdapterPath());
-    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString::fromStdString("Port: " + AdapterPath()));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString("Port: ") + kAdapter);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // The texts that Qt supplies are Russian as the window's own: the save dialog, its
-// overwrite question with the question's buttons, and the edits' context menu; and
-// the drop-down menus take the window's font.
+// overwrite question with the question's buttons, the file dialogs' columns and the
+// edits' context menu; the drop-down menus take the window's font, the dialogs and
+// boxes the system's.
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,6 +65,55 @@ TEST_F(RussianTextsTest, SaveDialogAndItsOverwriteQuestion)
     EXPECT_EQ(ReadImageFile(path), MakeArray(Config()));
 }
 
+// A configuration file is typed by its name, whatever its bytes look like; every column
+// shows its texts whole.
+TEST_F(RussianTextsTest, FileDialogColumns)
+{
+    WriteBytes((dir / "station.bin").string(), std::string(128, '\0'));
+    StartWindow();
+    QMap<QString, QStringList> rows;
+    QStringList cutColumns;
+    QFont dialogFont;
+    int looksWithRows = 0;
+    watcher.onDialog = [&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        const QDir folder(QString::fromStdString(dir.Path().string()));
+        if (files->directory() != folder) {
+            files->setDirectory(folder);
+            files->setViewMode(QFileDialog::Detail);
+        }
+        QAbstractItemView* view = dialog->findChild<QTreeView*>("treeView");
+        const QModelIndex shown = view->rootIndex();
+        // The folder is read in the background, and the columns sized once it is shown.
+        if (view->model()->rowCount(shown) < 2 || ++looksWithRows < 5)
+            return;
+        for (int row = 0; row < view->model()->rowCount(shown); ++row) {
+            QStringList texts;
+            for (int column = 0; column < 4; ++column)
+                texts << view->model()->index(row, column, shown).data().toString();
+            rows[texts.takeFirst()] = texts;
+        }
+        for (int column = 0; column < 4; ++column)
+            if (static_cast<QTreeView*>(view)->header()->sectionSize(column) < view->sizeHintForColumn(column))
+                cutColumns << view->model()->headerData(column, Qt::Horizontal).toString();
+        QAbstractItemView* places = dialog->findChild<QListView*>("sidebar");
+        if (places->viewport()->width() < places->sizeHintForColumn(0))
+            cutColumns << "places";
+        dialogFont = dialog->font();
+        dialog->reject();
+    };
+
+    QTest::mouseClick(Find<QToolButton>("ToolButton1"), Qt::LeftButton);
+
+    ASSERT_EQ(rows.keys(), QStringList({"ports", "station.bin"}));
+    EXPECT_EQ(rows["station.bin"].mid(0, 2), QString::fromUtf8("1 КБ|Файл конфигурации").split('|'));
+    EXPECT_EQ(rows["ports"].mid(0, 2), QStringList({"", QString::fromUtf8("Папка")}));
+    const QRegularExpression russianDate(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d$)");
+    EXPECT_TRUE(russianDate.match(rows["station.bin"][2]).hasMatch()) << rows["station.bin"][2].toStdString();
+    EXPECT_EQ(cutColumns, QStringList());
+    EXPECT_EQ(dialogFont, QApplication::font());
+}
+
 TEST_F(RussianTextsTest, EditContextMenu)
 {
     StartWindow();
@@ -72,7 +127,7 @@ TEST_F(RussianTextsTest, EditContextMenu)
             .split('|'));
 }
 
-TEST_F(RussianTextsTest, DropDownMenusTakeTheWindowsFont)
+TEST_F(RussianTextsTest, DropDownMenusTakeTheWindowsFontAndItsBoxesTheSystems)
 {
     TForm1& window = StartWindow();
     QStringList checked;
@@ -84,6 +139,14 @@ TEST_F(RussianTextsTest, DropDownMenusTakeTheWindowsFont)
     }
     checked.sort();
     EXPECT_EQ(checked, QStringList({"N1Menu", "N6Menu", "N7Menu", "N9Menu"}));
+    EXPECT_NE(window.font(), QApplication::font());
+
+    MissingPort(1);
+    QFont boxFont;
+    watcher.onBox = [&](QMessageBox* box) { boxFont = box->font(); };
+    Action("N12")->trigger();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(boxFont, QApplication::font());
 }
 
 }  // namespace

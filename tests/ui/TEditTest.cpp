@@ -48,6 +48,30 @@ TEST_P(PasteTest, KeepsWhatFits)
     EXPECT_EQ(edit->text(), expected);
     EXPECT_EQ(edit->cursorPosition(), c.expectedCursor);
     EXPECT_EQ(changes.count(), expected == QString::fromUtf8(c.shown) ? 0 : 1);
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+}
+
+// Ctrl+Z takes back the cut paste alone, and then the typing before it.
+TEST(TEditUndoTest, ACutPasteIsUndoneStepByStep)
+{
+    auto* edit = new TEdit;
+    test::UiHost host{edit};
+    edit->LimitTypedText(15);
+    edit->setFocus();
+    QTest::keyClicks(edit, "hello");
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText("twenty characters!!!");
+
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text(), "twenty characte");
+    EXPECT_TRUE(edit->isUndoAvailable());
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "hello");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Edit, PasteTest,

@@ -1,12 +1,15 @@
 // The input page, typed into and clicked as a user would, for the input that the main
 // window selects.
 #include "TEdit.h"
+#include "TFrame3.h"
 #include "TFrame4.h"
 #include "TUpDown.h"
 #include "UiDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -309,6 +312,39 @@ TEST_F(InputPage, MessageTakesWindows1251TextUpTo15TypedCharacters)
     Select(1);
     EXPECT_EQ(edit->text(), "a message of 26 characters");
     EXPECT_EQ(Shown().message, "a message of 26 characters");
+}
+
+// Group boxes are drawn as in the design: the caption sits in the frame's top line, and
+// the controls stay below that line.
+void ExpectCaptionsInTheFramesTopLine(const QWidget* page)
+{
+    for (QGroupBox* group : page->findChildren<QGroupBox*>()) {
+        if (group->title().isEmpty())
+            continue;
+        SCOPED_TRACE(group->title().toStdString());
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect frame =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+        const QRect caption =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        EXPECT_GT(frame.top(), caption.top());
+        EXPECT_LT(frame.top(), caption.bottom());
+        for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_GT(control->y(), frame.top() + 1) << control->objectName().toStdString();
+    }
+}
+
+TEST_F(InputPage, OutputCaptionsSitInTheirFramesTopLine) { ExpectCaptionsInTheFramesTopLine(page); }
+
+TEST(GeneralPageGroups, PhoneCaptionSitsInItsFramesTopLine)
+{
+    DeviceConfig config = DefaultConfig();
+    const TFrame3 page(config);
+    ExpectCaptionsInTheFramesTopLine(&page);
 }
 
 }  // namespace
