@@ -141,6 +141,29 @@ TEST_F(CliFilesTest, EncodeThenDecodeGivesBackTheSettingsValues)
     EXPECT_EQ(newPort, "COM1") << "a new settings file gets the default port";
 }
 
+// A save through a symbolic link writes the file it leads to and keeps the
+// link; a file without write permission is refused, for root too, and kept.
+// Under Wine these are the Linux links and permissions that Windows programs see.
+TEST_F(CliFilesTest, EncodeWritesThroughALinkAndRefusesAReadOnlyFile)
+{
+    SaveSettings(Path("in.ini"), "COM1", UnlikeDefaults());
+    fs::create_directory(dir_ / "real");
+    WriteBytes(Path("real/device.bin"), "old");
+    fs::create_symlink("real/device.bin", dir_ / "link.bin");
+
+    const CliResult throughLink = RunCli({"encode", Path("in.ini"), Path("link.bin")});
+    EXPECT_EQ(throughLink.exitCode, 0) << throughLink.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.bin"));
+    EXPECT_EQ(ReadImageFile(Path("real/device.bin")), MakeArray(UnlikeDefaults()));
+
+    WriteBytes(Path("kept.bin"), "precious");
+    fs::permissions(dir_ / "kept.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const CliResult readOnly = RunCli({"encode", Path("in.ini"), Path("kept.bin")});
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_NE(readOnly.err.find("access denied"), std::string::npos) << readOnly.err;
+    EXPECT_EQ(ReadBytes(Path("kept.bin")), "precious");
+}
+
 TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent)
 {
     std::ofstream(Path("settings.ini"))
