@@ -25,4 +25,7 @@ std::string ResolvePortName(const std::string& name, const std::string& portsDir
 // UTF-8, through the UTF-8 portsDir; Windows: the name's own bytes).
 std::string PortPath(const std::string& name, const std::string& portsDir);
 
+// The names that a port may be given, in the words of the command line's help.
+const char* PortNamesInWords();
+
 }  // namespace tavrin

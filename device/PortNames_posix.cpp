@@ -30,4 +30,9 @@ std::string PortPath(const std::string& name, const std::string& portsDir)
     return ResolvePortName(Cp1251ToUtf8(name), portsDir);
 }
 
+const char* PortNamesInWords()
+{
+    return "COMn (ports/COMn beside the program if it exists, else /dev/ttyS(n-1)) or a\ndevice path";
+}
+
 }  // namespace tavrin

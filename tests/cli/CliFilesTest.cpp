@@ -325,6 +325,10 @@ TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
             "tavrin-cli show [--json] IN", "tavrin-cli encode SETTINGS.ini OUT.bin",
             "tavrin-cli decode IN.bin OUT.ini"})
         EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
+    // The port names are this system's: no device paths or ports/ folder on Windows.
+    const bool windows = !kCliLauncher.empty();
+    EXPECT_EQ(result.out.find("/dev/ttyS") == std::string::npos, windows) << result.out;
+    EXPECT_EQ(result.out.find("ports/") == std::string::npos, windows) << result.out;
 }
 
 TEST(CliHelpTest, EachCommandHasItsOwnHelp)
