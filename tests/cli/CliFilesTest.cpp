@@ -164,6 +164,26 @@ TEST_F(CliFilesTest, EncodeWritesThroughALinkAndRefusesAReadOnlyFile)
     EXPECT_EQ(ReadBytes(Path("kept.bin")), "precious");
 }
 
+// A path longer than Windows' old limit of 260 characters (the Windows
+// build declares itself long-path aware).
+TEST_F(CliFilesTest, APathOver260CharactersIsWrittenAndRead)
+{
+    fs::path deep = dir_.Path();
+    for (int level = 0; level < 6; ++level)
+        deep /= std::string(50, static_cast<char>('a' + level));
+    fs::create_directories(deep);
+    const std::string file = (deep / "device.bin").string();
+    ASSERT_GT(file.size(), 300u);
+    SaveSettings(Path("in.ini"), "COM1", UnlikeDefaults());
+
+    const CliResult encoded = RunCli({"encode", Path("in.ini"), file});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(ReadImageFile(file), MakeArray(UnlikeDefaults()));
+    const CliResult shown = RunCli({"show", file});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.err, "");
+}
+
 TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent)
 {
     std::ofstream(Path("settings.ini"))
