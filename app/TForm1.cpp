@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -42,7 +41,9 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// Between the window and the core a path is UTF-8 on every platform; the core
+// turns it into the system's form.
+std::string FileSystemPath(const QString& path) { return path.toStdString(); }
 
 // A node's position in top-down order over the whole tree, counting from 0.
 int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
@@ -507,12 +508,14 @@ void TForm1::N3Click()
     });
 }
 
+// The program ends also when settings.ini cannot be written: the error box
+// says so once, and a second try could fail the same way for ever.
 void TForm1::N5Click()
 {
-    RunCommand([this] {
-        SaveSettings(environment_.settingsPath, PortName, config);
-        environment_.endProgram(0);
-    });
+    if (busy_)
+        return;
+    RunCommand([this] { SaveSettings(environment_.settingsPath, PortName, config); });
+    environment_.endProgram(0);
 }
 
 void TForm1::N12Click()
