@@ -9,6 +9,8 @@
 
 #include "AppFixture.h"
 #include "ConfigFile.h"
+#include "ErrorBox.h"
+#include "StorageError.h"
 
 namespace tavrin::test {
 namespace {
@@ -58,6 +60,15 @@ TEST_F(FileNamesTest, TheErrorBoxNamesACyrillicPathAsTyped)
 
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, Text("Файл не найден: ") + QDir::toNativeSeparators(PathText(missing)));
+}
+
+// The system's own words come in UTF-8 on every platform (on Windows from
+// FormatMessageW, in Russian on a Russian Windows).
+TEST(ErrorTextTest, TheSystemsWordsShowAsTheyCame)
+{
+    const StorageError error("C:/Tavrin/settings.ini", FileCondition::Other, "Сетевой путь не найден");
+    EXPECT_EQ(ErrorText(error),
+        Text("Ошибка ввода-вывода (Сетевой путь не найден): ") + QDir::toNativeSeparators("C:/Tavrin/settings.ini"));
 }
 
 }  // namespace
