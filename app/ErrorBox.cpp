@@ -22,6 +22,7 @@ constexpr ConditionText kRussian[] = {
     {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
     {FileCondition::NotARegularFile, "Не является файлом"},
     {FileCondition::FileTooLarge, "Файл слишком велик"},
+    {FileCondition::FileInUse, "Файл используется другой программой"},
 };
 
 QString ConditionInRussian(const StorageError& error)

@@ -34,8 +34,8 @@ std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::s
 // Temporary files that earlier, killed saves left behind are removed.
 // Windows: a file without write permission is one with the read-only
 // attribute; the system's device names ("aux.bin", "COM1.txt") are "not a
-// regular file"; a file that another program holds open is "access denied"
-// and stays whole (Wine keeps no such hold).
+// regular file"; a file that another program holds open without sharing it
+// with writers is "file in use" and stays whole.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tavrin

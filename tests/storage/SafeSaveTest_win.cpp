@@ -45,6 +45,20 @@ TEST(SafeSaveWinTest, AReadOnlyFileIsRefusedAndKeptAsItWas)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST(SafeSaveWinTest, AFileAnotherProgramHoldsIsInUseAndKeptWhole)
+{
+    TempDir folder;
+    const std::string path = (folder / "held.bin").string();
+    WriteBytes(path, "precious");
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(SaveError(path), path + ": file in use");
+    CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(path), "precious");
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"held.bin"});
+}
+
 TEST(SafeSaveWinTest, TheOldFilesAttributesAreKept)
 {
     TempDir folder;
