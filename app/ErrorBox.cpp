@@ -1,6 +1,6 @@
 #include "ErrorBox.h"
 
-#include <QFile>
+#include <QDir>
 #include <QMessageBox>
 
 #include "StorageError.h"
@@ -22,6 +22,7 @@ constexpr ConditionText kRussian[] = {
     {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
     {FileCondition::NotARegularFile, "Не является файлом"},
     {FileCondition::FileTooLarge, "Файл слишком велик"},
+    {FileCondition::FileInUse, "Файл используется другой программой"},
 };
 
 QString ConditionInRussian(const StorageError& error)
@@ -29,7 +30,7 @@ QString ConditionInRussian(const StorageError& error)
     for (const ConditionText& c : kRussian)
         if (c.condition == error.Condition())
             return QString::fromUtf8(c.text);
-    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(QString::fromLocal8Bit(error.SystemText().c_str()));
+    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(QString::fromStdString(error.SystemText()));
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ QString ConditionInRussian(const StorageError& error)
 QString ErrorText(const std::exception& error)
 {
     if (const auto* file = dynamic_cast<const StorageError*>(&error))
-        return ConditionInRussian(*file) + QStringLiteral(": ") + QFile::decodeName(file->Path().c_str());
+        return ConditionInRussian(*file) + QStringLiteral(": ") +
+            QDir::toNativeSeparators(QString::fromStdString(file->Path()));
     return QString::fromUtf8(error.what());
 }
 

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -51,7 +50,9 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// Between the window and the core a path is UTF-8 on every platform; the core
+// turns it into the system's form.
+std::string FileSystemPath(const QString& path) { return path.toStdString(); }
 
 // A node's position in top-down order over the whole tree, counting from 0.
 int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
@@ -579,13 +580,17 @@ void TForm1::N3Click()
     });
 }
 
+// The program ends also when settings.ini cannot be written: the error box
+// says so once, and a second try could fail the same way for ever.
 void TForm1::N5Click()
 {
+    if (busy_)
+        return;
+    // A port name that Windows-1251 cannot hold leaves the file's own in place.
     RunCommand([this] {
-        // A port name that Windows-1251 cannot hold leaves the file's own in place.
         SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
-        environment_.endProgram(0);
     });
+    environment_.endProgram(0);
 }
 
 void TForm1::N12Click()

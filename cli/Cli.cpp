@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "PortNames.h"
 #include "RecordSource.h"
 #include "StorageError.h"
 
@@ -30,8 +31,9 @@ void PrintProgramHelp()
     }
     std::cout << "\nFiles: a name ending in \".ini\" (any letter case) is a settings file, loaded as Tavrin\n"
                  "loads settings.ini at start; any other name is a 128-byte .bin configuration file.\n"
-                 "--port NAME: COMn (ports/COMn beside the program if it exists, else /dev/ttyS(n-1)) or a\n"
-                 "device path; by default the \"Port Name\" of settings.ini beside the program, else COM1.\n"
+                 "--port NAME: "
+              << PortNamesInWords()
+              << "; by default the \"Port Name\" of settings.ini beside the program, else COM1.\n"
                  "--trace: every byte sent and received, on standard error, one line per transfer with the\n"
                  "milliseconds since the port was opened and the direction (> sent, < received), in hex.\n"
                  "--no-journal: the image read or programmed is not kept in the journal.\n"

@@ -39,6 +39,7 @@ public:
     CommandPort& Interruptible()
     {
         InstallStopHandlers();
+        EndTheProgramIfAStopIsNotAnswered();
         system_->StopWaitsWhen(StopRequested);
         return *this;
     }
@@ -53,7 +54,7 @@ std::vector<SerialDevice> DevicesFound() { return ListSerialDevices(SystemDevice
 // A command that a stop request cut short says so instead of its outcome.
 int Interrupted()
 {
-    std::cerr << "interrupted" << std::endl;
+    SayInterrupted();
     return StoppedExitStatus();
 }
 

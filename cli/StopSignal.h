@@ -16,6 +16,15 @@ void InstallStopHandlers();
 
 bool StopRequested();
 
+// For a command of one exchange: a stop request that the command has not
+// answered within 200 ms ends the program there, saying "interrupted", and
+// the system closes the port. Windows needs it where a serial wait cannot be
+// cut short (under Wine); on POSIX every wait ends at once, and this does nothing.
+void EndTheProgramIfAStopIsNotAnswered();
+
+// Says "interrupted" on standard error, once however many threads ask.
+void SayInterrupted();
+
 // The exit status of a command that a stop request ended: 128 + the signal's
 // number on POSIX (130 for Ctrl-C, 143 for SIGTERM, 129 for a hang-up).
 int StoppedExitStatus();

@@ -45,6 +45,8 @@ void InstallStopHandlers()
 
 bool StopRequested() { return stopSignal != 0; }
 
+void EndTheProgramIfAStopIsNotAnswered() { }
+
 int StoppedExitStatus() { return 128 + stopSignal; }
 
 bool StandardOutputGone()

@@ -9,6 +9,10 @@ namespace tavrin::cli {
 namespace {
 
 std::atomic<bool> stopRequested = false;
+std::atomic<bool> endAtOnce = false;
+
+// How long a one-exchange command has to answer a stop itself.
+constexpr DWORD kStopAnswerMs = 200;
 
 // Set with the flag, so that a sleep ends at once.
 HANDLE StopEvent()
@@ -20,11 +24,18 @@ HANDLE StopEvent()
 // Runs on a thread of its own, so it cuts no call short. Windows ends the
 // process as soon as the handler of a window close, log-off or shut-down
 // returns; this one waits instead, and the process ends when the main thread
-// has closed the port and returns from main.
+// has closed the port and returns from main. A one-exchange command that is
+// still waiting after kStopAnswerMs (a serial wait that Wine cannot cancel)
+// ends here, the exchange cut short: what the device got is what was sent.
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
     stopRequested = true;
     SetEvent(StopEvent());
+    if (endAtOnce) {
+        Sleep(kStopAnswerMs);
+        SayInterrupted();
+        ExitProcess(static_cast<UINT>(StoppedExitStatus()));
+    }
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         Sleep(INFINITE);
     return TRUE;
@@ -39,6 +50,8 @@ void InstallStopHandlers()
 }
 
 bool StopRequested() { return stopRequested; }
+
+void EndTheProgramIfAStopIsNotAnswered() { endAtOnce = true; }
 
 // The status Windows gives a console program that Ctrl-C ended.
 int StoppedExitStatus() { return static_cast<int>(0xC000013AL); }

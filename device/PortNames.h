@@ -40,4 +40,7 @@ std::optional<std::string> PortNameText(const std::string& name);
 // characters escaped ("\n", "\x1b") so that it stays on its line.
 std::string PortNameUtf8(const std::string& name);
 
+// The names that a port may be given, in the words of the command line's help.
+const char* PortNamesInWords();
+
 }  // namespace tavrin

@@ -30,4 +30,9 @@ std::string PortNameFromText(const std::string& cp1251) { return Cp1251ToUtf8(cp
 
 std::optional<std::string> PortNameText(const std::string& name) { return Utf8ToCp1251(name); }
 
+const char* PortNamesInWords()
+{
+    return "COMn (ports/COMn beside the program if it exists, else /dev/ttyS(n-1)) or a\ndevice path";
+}
+
 }  // namespace tavrin

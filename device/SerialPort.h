@@ -65,11 +65,14 @@ public:
 
     // From now on every wait of a read, write or flush ends at once, as at
     // its time-out, while stopRequested gives true (the user asked the program
-    // to end). It is asked before each wait and when a signal interrupts one.
+    // to end). It is asked before each wait, and during one: on POSIX when a
+    // signal interrupts it, on Windows every 20 ms from a thread of the port's
+    // own, so stopRequested must be safe to call from any thread.
     void StopWaitsWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
 protected:
     bool StopRequested() const { return stopRequested_ && stopRequested_(); }
+    bool CanBeStopped() const { return static_cast<bool>(stopRequested_); }
 
     // For Open: forgets the last failure at its start, and keeps why it fails
     // (returning false, Open's result).

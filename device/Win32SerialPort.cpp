@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "PortNames.h"
 #include "WideText_win.h"
@@ -96,7 +101,78 @@ OpenFailure OpenErrorFailure(DWORD error)
     return Because(OpenFailureReason::SystemError, error);
 }
 
+// How often the stop watch asks whether the user asked the program to end.
+constexpr std::chrono::milliseconds kStopPoll{20};
+
 }  // namespace
+
+// A synchronous read, write or flush under the driver's time-outs cannot be
+// woken by a flag. While the port is open, this thread asks every kStopPoll
+// whether a stop was requested and, once one was, cancels the call under way
+// on the port (CancelSynchronousIo on the thread that opened the port), which
+// then returns at once with what it had transferred. It goes on cancelling,
+// so a call that began just before the request ends too; it cancels nothing
+// outside the port's calls.
+class Win32SerialPort::StopWatch {
+public:
+    explicit StopWatch(std::function<bool()> stopRequested) : stopRequested_(std::move(stopRequested))
+    {
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &caller_, THREAD_TERMINATE,
+            FALSE, 0);
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~StopWatch()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (caller_)
+            CloseHandle(caller_);
+    }
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+    // Marks one call on the port while it lives.
+    class Call {
+    public:
+        explicit Call(StopWatch* watch) : watch_(watch) { Mark(true); }
+        ~Call() { Mark(false); }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        void Mark(bool underWay)
+        {
+            if (!watch_)
+                return;
+            std::lock_guard lock(watch_->mutex_);
+            watch_->callUnderWay_ = underWay;
+        }
+        StopWatch* watch_;
+    };
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, kStopPoll, [this] { return ending_; }))
+            if (callUnderWay_ && caller_ && stopRequested_())
+                CancelSynchronousIo(caller_);
+    }
+
+    std::function<bool()> stopRequested_;
+    HANDLE caller_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool callUnderWay_ = false;
+    bool ending_ = false;
+    std::thread thread_;
+};
+
+Win32SerialPort::Win32SerialPort() = default;
 
 Win32SerialPort::~Win32SerialPort() { Close(); }
 
@@ -109,6 +185,8 @@ bool Win32SerialPort::Open(const std::string& name, int baud)
     if (handle == INVALID_HANDLE_VALUE)
         return OpenFailed(OpenErrorFailure(GetLastError()));
     handle_ = handle;
+    if (CanBeStopped())
+        stopWatch_ = std::make_unique<StopWatch>([this] { return StopRequested(); });
     if (!SetupComm(handle, kQueueBytes, kQueueBytes))
         return OpenFailed(Because(OpenFailureReason::SettingsRefused, GetLastError()));
     DCB line = LineSettings(baud);
@@ -121,25 +199,32 @@ bool Win32SerialPort::Open(const std::string& name, int baud)
     return true;
 }
 
+// Once a stop was requested, no call starts: each would be cancelled anyway.
 void Win32SerialPort::Flush()
 {
-    if (handle_)
+    if (handle_ && !StopRequested()) {
+        const StopWatch::Call call(stopWatch_.get());
         FlushFileBuffers(handle_);
+    }
 }
 
 std::size_t Win32SerialPort::Write(const uint8_t* data, std::size_t n)
 {
     DWORD written = 0;
-    if (handle_)
+    if (handle_ && !StopRequested()) {
+        const StopWatch::Call call(stopWatch_.get());
         WriteFile(handle_, data, static_cast<DWORD>(n), &written, nullptr);
+    }
     return written;
 }
 
 std::size_t Win32SerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     DWORD got = 0;
-    if (handle_)
+    if (handle_ && !StopRequested()) {
+        const StopWatch::Call call(stopWatch_.get());
         ReadFile(handle_, buffer, static_cast<DWORD>(n), &got, nullptr);
+    }
     return got;
 }
 
@@ -147,6 +232,7 @@ void Win32SerialPort::Close()
 {
     if (!handle_)
         return;
+    stopWatch_.reset();
     CloseHandle(handle_);
     handle_ = nullptr;
 }

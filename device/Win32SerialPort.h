@@ -2,7 +2,13 @@
 // The serial port on Windows: the communications API with synchronous I/O.
 // The open is exclusive; the driver keeps the time-outs (COMMTIMEOUTS), so
 // reads and writes end as SerialPort describes with no timing of our own.
+// A stop request cancels the call under way (CancelSynchronousIo from the
+// port's stop watch), since no flag can wake a synchronous call. Wine does
+// the waits of a synchronous serial read or write in the calling thread,
+// where nothing cancels them: under Wine a stop takes effect when the call
+// under way ends, at the latest at its time-out, and no further call starts.
 
+#include <memory>
 #include <string>
 
 #include "SerialPort.h"
@@ -11,7 +17,7 @@ namespace tavrin {
 
 class Win32SerialPort : public SerialPort {
 public:
-    Win32SerialPort() = default;
+    Win32SerialPort();
     ~Win32SerialPort() override;  // Close()
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
@@ -27,7 +33,10 @@ public:
     void Close() override;
 
 private:
+    class StopWatch;
+
     void* handle_ = nullptr;  // a HANDLE; nullptr while closed
+    std::unique_ptr<StopWatch> stopWatch_;  // while open, when a stop can be requested
 };
 
 }  // namespace tavrin

@@ -32,6 +32,10 @@ std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::s
 // On failure the old file is untouched and nothing is left behind. When the
 // folder takes no new file but the old file may be written, it is written in place.
 // Temporary files that earlier, killed saves left behind are removed.
+// Windows: a file without write permission is one with the read-only
+// attribute; the system's device names ("aux.bin", "COM1.txt") are "not a
+// regular file"; a file that another program holds open without sharing it
+// with writers is "file in use" and stays whole.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tavrin

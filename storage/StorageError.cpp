@@ -19,6 +19,7 @@ constexpr ConditionText kEnglish[] = {
     {FileCondition::ReadBeyondEndOfFile, "read beyond end of file"},
     {FileCondition::NotARegularFile, "not a regular file"},
     {FileCondition::FileTooLarge, "file too large"},
+    {FileCondition::FileInUse, "file in use"},
 };
 
 std::string English(FileCondition condition, const std::string& systemText)

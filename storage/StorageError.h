@@ -16,6 +16,7 @@ enum class FileCondition {
     ReadBeyondEndOfFile,
     NotARegularFile,  // a folder, device, pipe or loop of links where a file belongs
     FileTooLarge,
+    FileInUse,  // another program holds it open and shares it with no writer (Windows)
     Other,  // a condition without a name of its own: SystemText() tells it
 };
 

@@ -298,26 +298,19 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
     EXPECT_EQ(stored, Config());
 }
 
-TEST_F(MainWindowTest, FailedSettingsWriteKeepsTheProgramRunning)
+// An exit whose settings.ini cannot be written says so once and ends: a window
+// that refused to close would leave the user only the task manager.
+TEST_F(MainWindowTest, AnExitWhoseSettingsWriteFailsSaysSoOnceAndEnds)
 {
     TForm1& window = StartWindow();
     std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
 
     window.close();
-    EXPECT_TRUE(exitCodes.empty());
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(watcher.boxes[0].text.contains("settings.ini")) << watcher.boxes[0].text.toStdString();
-
-    Action("N5")->trigger();
-    EXPECT_TRUE(exitCodes.empty());
-    EXPECT_EQ(watcher.boxes.size(), 2u);
-
-    std::filesystem::remove(dir / "settings.ini");
-    Action("N5")->trigger();
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
 }
 
 }  // namespace

@@ -76,8 +76,21 @@ protected:
         options.faults = faults;
         if (!kWinePortsDir.empty())
             options.linkPath = kWinePortsDir + "/COM1";
+        options.log = [this](const std::string& line) {
+            if (line.find("command") != std::string::npos)
+                ++commands_;
+        };
         device_ = std::make_unique<sim::SimulatedDevice>(options);
         device_->Start();
+    }
+
+    // Waits until the device has received a command (under Wine the program takes seconds to start).
+    bool WaitForACommand() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (commands_ == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return commands_ > 0;
     }
 
     // The port name that leads to the device: under Wine its COM1.
@@ -92,6 +105,7 @@ protected:
     }
 
     TempDir dir_;
+    std::atomic<int> commands_{0};
     std::unique_ptr<sim::SimulatedDevice> device_;
 };
 
@@ -334,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaultCases),
 
 // Ctrl-C, SIGTERM or a hang-up of the terminal during an exchange: the
 // exchange ends at once with the port closed and its lock released, the
-// command says "interrupted" and exits with 128 + the signal's number.
+// command says "interrupted" and exits with 128 + the signal's number. Under
+// Wine only Ctrl-C can be raised from outside (Wine turns SIGINT into it),
+// and the exit status is Windows' own for a program that Ctrl-C ended.
 struct InterruptCase {
     const char* name;
     const char* command;
@@ -343,13 +359,20 @@ struct InterruptCase {
 
 void PrintTo(const InterruptCase& row, std::ostream* out) { *out << row.name; }
 
+int StopSignalHere(int signal) { return kCliLauncher.empty() ? signal : SIGINT; }
+
+int InterruptedExitStatus(int signal)
+{
+    constexpr unsigned kWindowsCtrlC = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+    return kCliLauncher.empty() ? 128 + signal : static_cast<int>(kWindowsCtrlC & 0xFF);
+}
+
 class CliInterruptTest : public CliDeviceTest, public ::testing::WithParamInterface<InterruptCase> { };
 
 TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
 {
-    if (!kCliLauncher.empty())
-        GTEST_SKIP() << "Windows has no signals to send from outside Wine";
     const InterruptCase& row = GetParam();
+    const int signal = StopSignalHere(row.signal);
     device_->SetFaults(With([](sim::Faults& f) { f.silent = true; }));
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
@@ -357,17 +380,12 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
     const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
 
     CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
-    // The lock appears once the port is open, so the command is in its exchange,
-    // waiting for the silent device's answer (a fixed sleep raced a slow start-up).
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         !fs::exists(lock) && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(fs::exists(lock)) << "the command never opened the port";
-    std::this_thread::sleep_for(100ms);
-    cli.Signal(row.signal);
+    ASSERT_TRUE(WaitForACommand());
+    std::this_thread::sleep_for(100ms);  // the command waits for the silent device's answer
+    cli.Signal(signal);
     const CliResult result = cli.Wait(5s);
 
-    EXPECT_EQ(result.exitCode, 128 + row.signal);
+    EXPECT_EQ(result.exitCode, InterruptedExitStatus(signal));
     EXPECT_EQ(result.err, "interrupted\n");
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(lock)) << "the lock file was left behind";
@@ -375,7 +393,7 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
         EXPECT_FALSE(fs::exists(file));
     }
     auto port = MakeSystemPort("");
-    EXPECT_TRUE(port->Open(Port(), kDeviceBaud));
+    EXPECT_TRUE(port->Open(device_->TerminalPath(), kDeviceBaud));
 }
 
 const InterruptCase kInterruptCases[] = {
@@ -386,6 +404,34 @@ const InterruptCase kInterruptCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::ValuesIn(kInterruptCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-C while the device pauses before its answer to the third block: the
+// exchange ends there, the fourth block never goes out, and the device is
+// left unprogrammed, as the command says, instead of being programmed behind
+// an "interrupted".
+TEST_F(CliDeviceTest, AProgrammingInterruptedMidwayEndsThereAndSaysSo)
+{
+    device_->SetFaults(With([](sim::Faults& f) {
+        f.pauseAfterBytes = 2 + 2;  // the acknowledgement and the answers to two blocks
+        f.pauseMs = 900;  // within the block answer's time-out of 1002 ms
+    }));
+    const fs::path file = dir_ / "file.bin";
+    WriteImage(file, MakeArray(UnlikeDefaults()));
+
+    CliProcess cli(kCliPath, {"program", "--port", Port(), file.string()});
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (device_->BlockSends() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(device_->BlockSends(), 3);
+    cli.Signal(SIGINT);
+    const CliResult result = cli.Wait(5s);
+
+    EXPECT_EQ(result.exitCode, InterruptedExitStatus(SIGINT));
+    EXPECT_EQ(result.err, "interrupted\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(device_->Programmings(), 0);
+    EXPECT_EQ(device_->BlockSends(), 3) << "a block went out after the stop";
+}
 
 // Every device command names the port that it could not open.
 // --trace: one line per transfer on standard error; the read itself is unchanged.

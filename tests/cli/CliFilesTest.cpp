@@ -141,6 +141,49 @@ TEST_F(CliFilesTest, EncodeThenDecodeGivesBackTheSettingsValues)
     EXPECT_EQ(newPort, "COM1") << "a new settings file gets the default port";
 }
 
+// A save through a symbolic link writes the file it leads to and keeps the
+// link; a file without write permission is refused, for root too, and kept.
+// Under Wine these are the Linux links and permissions that Windows programs see.
+TEST_F(CliFilesTest, EncodeWritesThroughALinkAndRefusesAReadOnlyFile)
+{
+    SaveSettings(Path("in.ini"), "COM1", UnlikeDefaults());
+    fs::create_directory(dir_ / "real");
+    WriteBytes(Path("real/device.bin"), "old");
+    fs::create_symlink("real/device.bin", dir_ / "link.bin");
+
+    const CliResult throughLink = RunCli({"encode", Path("in.ini"), Path("link.bin")});
+    EXPECT_EQ(throughLink.exitCode, 0) << throughLink.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.bin"));
+    EXPECT_EQ(ReadImageFile(Path("real/device.bin")), MakeArray(UnlikeDefaults()));
+
+    WriteBytes(Path("kept.bin"), "precious");
+    fs::permissions(dir_ / "kept.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const CliResult readOnly = RunCli({"encode", Path("in.ini"), Path("kept.bin")});
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_NE(readOnly.err.find("access denied"), std::string::npos) << readOnly.err;
+    EXPECT_EQ(ReadBytes(Path("kept.bin")), "precious");
+}
+
+// A path longer than Windows' old limit of 260 characters (the Windows
+// build declares itself long-path aware).
+TEST_F(CliFilesTest, APathOver260CharactersIsWrittenAndRead)
+{
+    fs::path deep = dir_.Path();
+    for (int level = 0; level < 6; ++level)
+        deep /= std::string(50, static_cast<char>('a' + level));
+    fs::create_directories(deep);
+    const std::string file = (deep / "device.bin").string();
+    ASSERT_GT(file.size(), 300u);
+    SaveSettings(Path("in.ini"), "COM1", UnlikeDefaults());
+
+    const CliResult encoded = RunCli({"encode", Path("in.ini"), file});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_EQ(ReadImageFile(file), MakeArray(UnlikeDefaults()));
+    const CliResult shown = RunCli({"show", file});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.err, "");
+}
+
 TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent)
 {
     std::ofstream(Path("settings.ini"))
@@ -304,6 +347,10 @@ TEST(CliHelpTest, TheProgramsHelpListsEveryCommand)
              "tavrin-cli ports", "tavrin-cli show [--json] IN", "tavrin-cli journal [--show N] [--json]",
              "tavrin-cli encode SETTINGS.ini OUT.bin", "tavrin-cli decode IN.bin OUT.ini"})
         EXPECT_NE(result.out.find(synopsis), std::string::npos) << synopsis;
+    // The port names are this system's: no device paths or ports/ folder on Windows.
+    const bool windows = !kCliLauncher.empty();
+    EXPECT_EQ(result.out.find("/dev/ttyS") == std::string::npos, windows) << result.out;
+    EXPECT_EQ(result.out.find("ports/") == std::string::npos, windows) << result.out;
 }
 
 TEST(CliHelpTest, EachCommandHasItsOwnHelp)

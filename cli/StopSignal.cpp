@@ -1,0 +1,15 @@
+#include "StopSignal.h"
+
+#include <atomic>
+#include <iostream>
+
+namespace tavrin::cli {
+
+void SayInterrupted()
+{
+    static std::atomic_flag said;
+    if (!said.test_and_set())
+        std::cerr << "interrupted" << std::endl;
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,75 @@
+// Cyrillic folder and file names between the window and the files: saved,
+// opened and named in the error box as the user typed them, whatever code
+// page the system has (under Wine: run with a Russian locale, code page 1251).
+
+#include <filesystem>
+#include <iterator>
+
+#include <QDir>
+
+#include "AppFixture.h"
+#include "ConfigFile.h"
+#include "ErrorBox.h"
+#include "StorageError.h"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString PathText(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+class FileNamesTest : public AppFixture {
+protected:
+    // A folder of the test's own, named in UTF-8.
+    fs::path Folder(const char* name) const
+    {
+        const fs::path folder = dir.Path() / fs::path(std::u8string(reinterpret_cast<const char8_t*>(name)));
+        fs::create_directory(folder);
+        return folder;
+    }
+};
+
+TEST_F(FileNamesTest, AFileSavedUnderACyrillicNameOpensBack)
+{
+    StartWindow();
+    const fs::path folder = Folder("Программа техника");
+    const fs::path file = folder / fs::path(u8"настройки.bin");
+    Config() = UnlikeDefaults();
+    AnswerFileDialog(PathText(file));
+    Action("N3")->trigger();
+
+    ASSERT_TRUE(watcher.boxes.empty()) << watcher.boxes[0].text.toStdString();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    Action("N15")->trigger();
+    AnswerFileDialog(PathText(file));
+    Action("N2")->trigger();
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(Config(), UnlikeDefaults());
+}
+
+TEST_F(FileNamesTest, TheErrorBoxNamesACyrillicPathAsTyped)
+{
+    StartWindow();
+    const fs::path missing = Folder("Программа техника") / fs::path(u8"Объект.bin");
+    AnswerFileDialog(PathText(missing));
+    Action("N2")->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, Text("Файл не найден: ") + QDir::toNativeSeparators(PathText(missing)));
+}
+
+// The system's own words come in UTF-8 on every platform (on Windows from
+// FormatMessageW, in Russian on a Russian Windows).
+TEST(ErrorTextTest, TheSystemsWordsShowAsTheyCame)
+{
+    const StorageError error("C:/Tavrin/settings.ini", FileCondition::Other, "Сетевой путь не найден");
+    EXPECT_EQ(ErrorText(error),
+        Text("Ошибка ввода-вывода (Сетевой путь не найден): ") + QDir::toNativeSeparators("C:/Tavrin/settings.ini"));
+}
+
+}  // namespace
+}  // namespace tavrin::test
