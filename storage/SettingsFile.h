@@ -2,7 +2,9 @@
 // settings.ini: the port name in "Programm Settings" and the record's 62 fields in
 // "Fields", walked by loading and saving in the order of RecordFields().
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeviceConfig.h"
@@ -33,17 +35,26 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
 // file that exists but cannot be read as ReadSettingsFile reads it is not replaced.
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config);
 
+// ReadSettingsFile and SaveSettings on the file's bytes in memory; path only
+// names the file in errors. SavedSettingsBytes gives what saving writes over
+// a file that holds `bytes` (none: a new file).
+bool ReadSettingsBytes(const std::string& path, std::string_view bytes, std::string& portName, DeviceConfig& config);
+std::string SavedSettingsBytes(const std::string& path, const std::optional<std::string>& bytes,
+    const std::string& portName, const DeviceConfig& config);
+
 struct SettingsEntry {
     std::string key;  // as in the file, e.g. "channel_2 ch_time"
     std::string value;  // as written to the file (Windows-1251 bytes)
 };
 
-// A field's value as the file holds it: texts byte for byte but for a line feed
-// or carriage return, which would end the line early and is written as a space; integers in decimal;
-// booleans as "1" and "0".
+// A field's value as loading the file gives it back: texts byte for byte but
+// for a line feed or carriage return, which would end the line early and is
+// written as a space; integers in decimal; booleans as "1" and "0".
 std::string SettingsValue(const FieldValue& value);
 
-// The 62 "Fields" keys with the values that saving would write, in file order.
+// The 62 "Fields" keys with the values that saving would write, in file order:
+// a text that would not load back as it stands (spaces, tabs or quotes at its
+// ends) between double quotes.
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config);
 
 }  // namespace tavrin
