@@ -48,6 +48,15 @@ private:
 
 std::vector<SerialDevice> DevicesFound() { return ListSerialDevices(SystemDeviceRoots(PortsDir())); }
 
+// An output named as the other kind of file is a usage error before anything is
+// written: "encode dev.bin mine.ini" would turn a settings file into an image.
+void RequireOutputKind(const std::string& path, bool settingsFile)
+{
+    if (IsSettingsFileName(path) != settingsFile)
+        throw UsageError(settingsFile ? "the settings file " + path + " must be named *.ini"
+                                      : "the .bin file " + path + " must not be named *.ini");
+}
+
 // A command that a stop request cut short says so instead of its outcome.
 int Interrupted()
 {
@@ -64,6 +73,7 @@ int ExitFor(bool succeeded)
 
 int Read(const Invocation& invocation)
 {
+    RequireOutputKind(invocation.operands[0], false);
     ConsoleReport report;
     ConfigImage image{};
     const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
@@ -155,14 +165,16 @@ int Show(const Invocation& invocation)
 
 int Encode(const Invocation& invocation)
 {
+    RequireOutputKind(invocation.operands[1], false);
     WriteImageFile(invocation.operands[1], MakeArray(LoadRecord(invocation.operands[0])));
     return kExitSuccess;
 }
 
 int Decode(const Invocation& invocation)
 {
-    const DeviceConfig config = LoadRecord(invocation.operands[0]);
     const std::string& settingsPath = invocation.operands[1];
+    RequireOutputKind(settingsPath, true);
+    const DeviceConfig config = LoadRecord(invocation.operands[0]);
     std::string portName;
     DeviceConfig earlier;
     LoadSettings(settingsPath, portName, earlier);

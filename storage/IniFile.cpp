@@ -80,12 +80,11 @@ int DigitValue(char c, int base)
 
 IniFile::IniFile(std::string_view text) : text_(text)
 {
-    std::size_t lineCount = 1;
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, LineEndLength(text.substr(i))))
-        lineCount += LineEndLength(text.substr(i)) > 0 ? 1 : 0;
-    // Room for the lines that saving adds, so that the vector is never copied.
+    // Room for every line (a CR LF counts twice here) and for those that saving
+    // adds, so that the vector is never copied.
     constexpr std::size_t kLinesASaveAdds = 80;
-    lines_.reserve(lineCount + kLinesASaveAdds);
+    const auto lineEnds = static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
+    lines_.reserve(1 + lineEnds + kLinesASaveAdds);
     std::string sectionName;  // of the section the lines are in, when it is the first of its name
     SectionPlace* section = nullptr;
     std::size_t start = 0;

@@ -177,6 +177,20 @@ TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
     EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin")));
 }
 
+TEST_F(CliFilesTest, SwappedOperandsLeaveTheSettingsFileAsItWas)
+{
+    SaveConfigFile(Path("dev.bin"), DefaultConfig());
+    SaveSettings(Path("mine.ini"), "COM2", UnlikeDefaults());
+    const std::string settings = ReadBytes(Path("mine.ini"));
+    const std::string image = ReadBytes(Path("dev.bin"));
+
+    EXPECT_EQ(RunCli({"encode", Path("dev.bin"), Path("mine.ini")}).exitCode, 2);
+    EXPECT_EQ(RunCli({"decode", Path("mine.ini"), Path("dev.bin")}).exitCode, 2);
+
+    EXPECT_EQ(ReadBytes(Path("mine.ini")), settings);
+    EXPECT_EQ(ReadBytes(Path("dev.bin")), image);
+}
+
 // A file that cannot be read ends the command with exit status 1 and a message
 // that names the file.
 struct FileFailureCase {
@@ -213,7 +227,7 @@ const FileFailureCase kFileFailureCases[] = {
     // Every writer takes the same targets: a regular file, or a name that is free.
     {"EncodeOntoAPipe", {"encode", "good.ini", "@"}, "pipe.bin", "not a regular file", true},
     {"DecodeOntoAPipe", {"decode", "good.bin", "@"}, "pipe.ini", "not a regular file", true},
-    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.ini", "not a regular file", true},
+    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.bin", "not a regular file", true},
 };
 
 class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
@@ -229,6 +243,7 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
     std::ofstream(Path("emoji.ini")) << "[Fields]\nchannel_1 message=Тревога 🔔\n";
     SaveConfigFile(Path("good.bin"), DefaultConfig());
     fs::create_directory(Path("folder.ini"));
+    fs::create_directory(Path("folder.bin"));
     ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
     const std::string failing = Path(GetParam().file);
@@ -274,6 +289,10 @@ const UsageCase kUsageCases[] = {
     {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
+    // Swapped operands would overwrite a file of the other kind.
+    {"ReadIntoASettingsFile", {"read", "--port", "COM2", "mine.ini"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
+    {"EncodeIntoASettingsFile", {"encode", "dev.bin", "mine.INI"}, "tavrin-cli encode SETTINGS.ini OUT.bin"},
+    {"DecodeIntoABinFile", {"decode", "dev.bin", "mine.bin"}, "tavrin-cli decode IN.bin OUT.ini"},
 };
 
 class CliUsageTest : public ::testing::TestWithParam<UsageCase> { };
