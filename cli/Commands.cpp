@@ -212,7 +212,9 @@ constexpr Command kCommands[] = {
         Ports},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
-        "or with --json as one JSON object named after the record's fields.\n",
+        "or with --json as one JSON object named after the record's fields. Texts are in UTF-8;\n"
+        "one with spaces, tabs or quotes at its ends stands between double quotes, so that encode\n"
+        "reads back every text but one holding a line feed or carriage return, printed as a space.\n",
         Show},
     {"encode", "SETTINGS.ini OUT.bin", 2, 0, "write the .bin file of a settings file",
         "Writes OUT.bin as saving would after starting with SETTINGS.ini.\n", Encode},

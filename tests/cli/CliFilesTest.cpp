@@ -160,11 +160,21 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
     EXPECT_NE(ReadBytes(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
 }
 
-// What show prints is a settings file (UTF-8) that encodes to the same image.
-TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
+// What show prints is a settings file (UTF-8) that encodes to the same image,
+// whatever bytes the texts hold but a line feed or a carriage return.
+struct ShownTextCase {
+    const char* name;
+    const char* message;  // channel 3's message, in Windows-1251
+};
+
+void PrintTo(const ShownTextCase& row, std::ostream* out) { *out << row.name; }
+
+class CliShownTextTest : public CliFilesTest, public ::testing::WithParamInterface<ShownTextCase> { };
+
+TEST_P(CliShownTextTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
 {
     DeviceConfig config = UnlikeDefaults();
-    config.channel(3).message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0";  // "Тревога" in Windows-1251
+    config.channel(3).message = GetParam().message;
     config.N_2 = "+79161234567";
     SaveConfigFile(Path("in.bin"), config);
 
@@ -174,8 +184,23 @@ TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
     const CliResult encoded = RunCli({"encode", Path("shown.ini"), Path("out.bin")});
 
     EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
-    EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin")));
+    EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin"))) << shown.out;
 }
+
+const ShownTextCase kShownTexts[] = {
+    {"Cyrillic", "\xD2\xF0\xE5\xE2\xEE\xE3\xE0"},  // "Тревога"
+    {"ByteWithoutALetter", "a\x98z"},
+    {"SpacesAtBothEnds", "  alarm  "},
+    {"TabAndVerticalTab", "\talarm\v"},
+    {"FormFeedAlone", "\f"},
+    {"Quoted", "\"alarm\""},
+    {"SingleQuoted", "'a'"},
+    {"QuoteAtOneEnd", "\"alarm"},
+    {"OnlyAQuote", "\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, CliShownTextTest, ::testing::ValuesIn(kShownTexts),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliFilesTest, SwappedOperandsLeaveTheSettingsFileAsItWas)
 {
