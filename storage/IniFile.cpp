@@ -15,19 +15,7 @@ std::string_view Trim(std::string_view s)
     return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
-// A name as the index holds it: names match regardless of ASCII letter case.
-std::string IndexName(std::string_view name)
-{
-    std::string lower(name);
-    for (char& c : lower)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower;
-}
-
-std::string IndexName(std::string_view section, std::string_view key)
-{
-    return IndexName(section) + '\n' + IndexName(key);
-}
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A trimmed value without the pair of quotes around it, as the profile functions read it.
 std::string_view Unquoted(std::string_view value)
@@ -78,6 +66,19 @@ int DigitValue(char c, int base)
 
 }  // namespace
 
+std::size_t IniFile::NameHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211u;
+    return hash;
+}
+
+bool IniFile::SameName::operator()(std::string_view a, std::string_view b) const
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
 IniFile::IniFile(std::string_view text) : text_(text)
 {
     // Room for every line (a CR LF counts twice here) and for those that saving
@@ -85,8 +86,7 @@ IniFile::IniFile(std::string_view text) : text_(text)
     constexpr std::size_t kLinesASaveAdds = 80;
     const auto lineEnds = static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
     lines_.reserve(1 + lineEnds + kLinesASaveAdds);
-    std::string sectionName;  // of the section the lines are in, when it is the first of its name
-    SectionPlace* section = nullptr;
+    Section* section = nullptr;  // the lines' section, when it is the first of its name
     std::size_t start = 0;
     while (start < text_.size()) {
         std::size_t end = text_.find_first_of("\r\n", start);
@@ -101,11 +101,10 @@ IniFile::IniFile(std::string_view text) : text_(text)
         lines_.push_back(line);
         start = end + line.endLength;
         if (line.kind == Kind::Section) {
-            const auto [place, first] = sections_.try_emplace(IndexName(NameOf(line)), SectionPlace{at, at});
+            const auto [place, first] = sections_.try_emplace(std::string(NameOf(line)), Section{at, at, {}});
             section = first ? &place->second : nullptr;
-            sectionName = place->first;
         } else if (line.kind == Kind::Key && section) {
-            keys_.try_emplace(sectionName + '\n' + IndexName(NameOf(line)), at);
+            section->keys.try_emplace(std::string(NameOf(line)), at);
             section->lastKey = at;
         }
     }
@@ -138,16 +137,19 @@ IniFile::Line IniFile::NewLine(std::string_view text)
     return line;
 }
 
-const IniFile::SectionPlace* IniFile::FindSection(std::string_view section) const
+const IniFile::Section* IniFile::FindSection(std::string_view section) const
 {
-    const auto found = sections_.find(IndexName(section));
+    const auto found = sections_.find(section);
     return found == sections_.end() ? nullptr : &found->second;
 }
 
 std::optional<std::size_t> IniFile::FindKey(std::string_view section, std::string_view key) const
 {
-    const auto found = keys_.find(IndexName(section, key));
-    return found == keys_.end() ? std::nullopt : std::optional(found->second);
+    const Section* place = FindSection(section);
+    if (!place)
+        return std::nullopt;
+    const auto found = place->keys.find(key);
+    return found == place->keys.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
@@ -173,9 +175,9 @@ void IniFile::InsertLine(std::size_t at, std::string_view text)
     for (auto& [name, place] : sections_) {
         moved(place.header);
         moved(place.lastKey);
+        for (auto& [key, index] : place.keys)
+            moved(index);
     }
-    for (auto& [name, index] : keys_)
-        moved(index);
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
@@ -196,17 +198,17 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
         line.endLength = endLength;
         return;
     }
-    auto place = sections_.find(IndexName(section));
+    auto place = sections_.find(section);
     if (place == sections_.end()) {
         if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty())
             InsertLine(lines_.size(), "");
         InsertLine(lines_.size(), "[" + std::string(section) + "]");
-        place = sections_.try_emplace(IndexName(section), SectionPlace{lines_.size() - 1, lines_.size() - 1}).first;
+        place = sections_.try_emplace(std::string(section), Section{lines_.size() - 1, lines_.size() - 1, {}}).first;
     }
     const std::size_t at = place->second.lastKey + 1;
     InsertLine(at, std::string(key) + "=" + valueText);
     place->second.lastKey = at;
-    keys_[IndexName(section, key)] = at;
+    place->second.keys.try_emplace(std::string(key), at);
 }
 
 std::string IniFile::Text() const

@@ -58,21 +58,31 @@ private:
     void SetName(Line& line) const;
     void InsertLine(std::size_t at, std::string_view text);
 
-    // The first section of a name, where the index finds it and its keys.
-    struct SectionPlace {
+    // Names as the index compares them: regardless of ASCII letter case, and
+    // found by a string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct SameName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    template <class T> using NameMap = std::unordered_map<std::string, T, NameHash, SameName>;
+
+    // The first section of a name and the first key of each name in it.
+    struct Section {
         std::size_t header = 0;  // its line
         std::size_t lastKey = 0;  // its last key line, or the header when it has none
+        NameMap<std::size_t> keys;
     };
-    const SectionPlace* FindSection(std::string_view section) const;
+    const Section* FindSection(std::string_view section) const;
     std::optional<std::size_t> FindKey(std::string_view section, std::string_view key) const;
 
     std::string text_;  // the file's text, then the text of every line set or added since
     std::vector<Line> lines_;
     std::string lineEnd_ = "\r\n";
-    // By name in lower case ("section\nkey" for a key): only the first section
-    // of a name counts, and in it the first key of a name.
-    std::unordered_map<std::string, SectionPlace> sections_;
-    std::unordered_map<std::string, std::size_t> keys_;
+    NameMap<Section> sections_;
 };
 
 // A value as SetValue writes it, so that Value() reads it back: a line end

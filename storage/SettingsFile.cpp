@@ -137,7 +137,8 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
     SettingsFileText file = bytes ? ParseSettingsText(path, *bytes) : SettingsFileText{};
-    {
+    if (file.encoding != SettingsEncoding::Cp1251) {
+        // Only a Unicode file can hold a value that Windows-1251 lacks.
         std::string port;
         DeviceConfig values;
         StoreValues(path, file, port, values);
