@@ -149,7 +149,15 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
     file.ini.SetValue(kProgramSection, kPortNameKey, inFile(OneLine(portName)));
     for (const RecordField& field : RecordFields())
         file.ini.SetValue(kFieldsSection, field.Key(), inFile(SettingsValue(field.Get(config))));
-    return EncodeSettingsText({file.encoding, file.ini.Text()});
+    std::string text = file.ini.Text();
+    // A Windows-1251 text that is valid UTF-8 would be read back as UTF-8, with
+    // other characters: it is written in UTF-8, which reads back the same bytes.
+    if (file.encoding == SettingsEncoding::Cp1251) {
+        const std::optional<SettingsText> reread = DecodeSettingsText(text);
+        if (reread && reread->encoding != SettingsEncoding::Cp1251)
+            return Cp1251ToUtf8(text);
+    }
+    return EncodeSettingsText({file.encoding, std::move(text)});
 }
 
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
