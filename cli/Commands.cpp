@@ -51,6 +51,15 @@ private:
 
 std::vector<SerialDevice> DevicesFound() { return ListSerialDevices(SystemDeviceRoots(PortsDir())); }
 
+// An output named as the other kind of file is a usage error before anything is
+// written: "encode dev.bin mine.ini" would turn a settings file into an image.
+void RequireOutputKind(const std::string& path, bool settingsFile)
+{
+    if (IsSettingsFileName(path) != settingsFile)
+        throw UsageError(settingsFile ? "the settings file " + path + " must be named *.ini"
+                                      : "the .bin file " + path + " must not be named *.ini");
+}
+
 // A command that a stop request cut short says so instead of its outcome.
 int Interrupted()
 {
@@ -67,6 +76,7 @@ int ExitFor(bool succeeded)
 
 int Read(const Invocation& invocation)
 {
+    RequireOutputKind(invocation.operands[0], false);
     ConsoleReport report(*invocation.port);
     ConfigImage image{};
     const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
@@ -195,14 +205,16 @@ int ListJournal(const Invocation& invocation)
 
 int Encode(const Invocation& invocation)
 {
+    RequireOutputKind(invocation.operands[1], false);
     WriteImageFile(invocation.operands[1], MakeArray(LoadRecord(invocation.operands[0])));
     return kExitSuccess;
 }
 
 int Decode(const Invocation& invocation)
 {
-    const DeviceConfig config = LoadRecord(invocation.operands[0]);
     const std::string& settingsPath = invocation.operands[1];
+    RequireOutputKind(settingsPath, true);
+    const DeviceConfig config = LoadRecord(invocation.operands[0]);
     std::string portName;
     DeviceConfig earlier;
     LoadSettings(settingsPath, portName, earlier);
@@ -246,7 +258,9 @@ constexpr Command kCommands[] = {
         Ports},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
-        "or with --json as one JSON object named after the record's fields.\n",
+        "or with --json as one JSON object named after the record's fields. Texts are in UTF-8;\n"
+        "one with spaces, tabs or quotes at its ends stands between double quotes, so that encode\n"
+        "reads back every text but one holding a line feed or carriage return, printed as a space.\n",
         Show},
     {"journal", "", 0, kShowOption | kJsonOption, "list the configurations read from and programmed into devices",
         "Lists the journal, newest first, one entry a line: its number, the local time, the operation\n"

@@ -5,9 +5,6 @@
 namespace tavrin {
 namespace {
 
-constexpr unsigned char kNoCharacter = 0x98;
-constexpr char32_t kReplacement = U'\uFFFD';
-
 void AppendUtf8(char32_t c, std::string& out)
 {
     if (c < 0x80) {
@@ -56,13 +53,11 @@ std::optional<char32_t> NextCharacter(const std::string& text, std::size_t& at)
 
 }  // namespace
 
-std::string Cp1251ToUtf8(const std::string& cp1251)
+std::string Cp1251ToUtf8(std::string_view cp1251)
 {
     std::string out;
-    for (char byte : cp1251) {
-        const auto b = static_cast<unsigned char>(byte);
-        AppendUtf8(b == kNoCharacter ? kReplacement : Cp1251Char(b), out);
-    }
+    for (char byte : cp1251)
+        AppendUtf8(Cp1251Char(static_cast<unsigned char>(byte)), out);
     return out;
 }
 

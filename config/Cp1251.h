@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavrin {
 
@@ -14,8 +15,8 @@ char16_t Cp1251Char(unsigned char byte);
 // The byte of a character; empty when the code page has none.
 std::optional<unsigned char> Cp1251Byte(char32_t character);
 
-// For the terminal: UTF-8, with 0x98 shown as U+FFFD rather than as a control character.
-std::string Cp1251ToUtf8(const std::string& cp1251);
+// UTF-8, every byte as its character (0x98 as U+0098), so that it converts back.
+std::string Cp1251ToUtf8(std::string_view cp1251);
 
 // Empty when the text is not valid UTF-8 or holds a character without a byte.
 std::optional<std::string> Utf8ToCp1251(const std::string& utf8);

@@ -1,26 +1,18 @@
-// Any bytes as settings.ini: loading never fails, a file that cannot be read
-// is never overwritten, saving keeps what it loaded, and a file once saved is
-// saved again to the same bytes.
+// Any bytes as settings.ini, in memory: reading either fails, and then saving
+// refuses to replace the file, or gives texts of one line; saving keeps what
+// was read, so that the saved bytes read back to the same port and record.
 
 #include <cstdint>
 #include <string>
 
 #include "FuzzCheck.h"
-#include "FuzzFolder.h"
 #include "SettingsFile.h"
 #include "StorageError.h"
 
 namespace tavrin {
 namespace {
 
-// A text read from a file is one line with nothing to trim at either end.
-bool IsOneTrimmedLine(const std::string& text)
-{
-    const std::string space = " \t\r\n\v\f";
-    return text.find('\n') == std::string::npos &&
-        (text.empty() ||
-            (space.find(text.front()) == std::string::npos && space.find(text.back()) == std::string::npos));
-}
+bool IsOneLine(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
 
 }  // namespace
 }  // namespace tavrin
@@ -28,47 +20,35 @@ bool IsOneTrimmedLine(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     using namespace tavrin;
-    const std::string path = fuzz::ScratchFolder() + "/settings.ini";
-    fuzz::WriteBytes(path, data, size);
+    const std::string path = "settings.ini";
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     std::string port;
     DeviceConfig config;
-    bool readable = true;
     try {
-        ReadSettingsFile(path, port, config);
+        ReadSettingsBytes(path, bytes, port, config);
     } catch (const StorageError&) {
-        readable = false;
-    }
-    LoadSettings(path, port, config);
-    FUZZ_CHECK(IsOneTrimmedLine(port));
-    for (const std::string* text : {&config.N_1, &config.N_2, &config.N_3})
-        FUZZ_CHECK(IsOneTrimmedLine(*text));
-    for (const ChannelConfig& channel : config.channels)
-        FUZZ_CHECK(IsOneTrimmedLine(channel.message));
-
-    if (!readable) {
-        // A file that cannot be read is never overwritten.
+        // A file that cannot be read is never overwritten: what it holds would be lost.
         bool refused = false;
         try {
-            SaveSettings(path, port, config);
+            SavedSettingsBytes(path, bytes, port, config);
         } catch (const StorageError&) {
             refused = true;
         }
         FUZZ_CHECK(refused);
-        FUZZ_CHECK(fuzz::ReadBytes(path) == std::string(reinterpret_cast<const char*>(data), size));
         return 0;
     }
+    FUZZ_CHECK(IsOneLine(port));
+    for (const std::string* text : {&config.N_1, &config.N_2, &config.N_3})
+        FUZZ_CHECK(IsOneLine(*text));
+    for (const ChannelConfig& channel : config.channels)
+        FUZZ_CHECK(IsOneLine(channel.message));
 
-    SaveSettings(path, port, config);
-    const std::string saved = fuzz::ReadBytes(path);
-
+    const std::string saved = SavedSettingsBytes(path, bytes, port, config);
     std::string portAgain;
     DeviceConfig configAgain;
-    LoadSettings(path, portAgain, configAgain);
+    ReadSettingsBytes(path, saved, portAgain, configAgain);
     FUZZ_CHECK(portAgain == port);
     FUZZ_CHECK(configAgain == config);
-
-    SaveSettings(path, portAgain, configAgain);
-    FUZZ_CHECK(fuzz::ReadBytes(path) == saved);
     return 0;
 }

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <charconv>
+#include <optional>
+#include <utility>
 
 namespace tavrin {
 namespace {
@@ -58,21 +60,62 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Closes the file on every path out of a save.
+struct FileDescriptor {
+    int fd = -1;
+    FileDescriptor() = default;
+    explicit FileDescriptor(int opened) : fd(opened) { }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    ~FileDescriptor() { Close(); }
+    int Close()
+    {
+        const int result = fd < 0 ? 0 : close(fd);
+        fd = -1;
+        return result;
+    }
+};
+
+// Where a save writes: a name in a folder that is held open, so that every
+// step after the check acts on that folder whatever its path leads to by then.
+struct SaveTarget {
+    FileDescriptor folder;
+    std::string name;
+};
+
+// Whether the kernel lets this user follow a link that lies in that folder:
+// in a sticky folder that everyone may write (/tmp), only a link of this user
+// or of the folder's owner (fs.protected_symlinks), so that nobody can plant
+// a link there that leads another user's save elsewhere.
+bool MayFollow(const struct stat& folder, const struct stat& link)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
 // The file that a save of path writes: path itself, or where its chain of
 // symbolic links ends, whether that exists yet or not, so that every link
-// survives the save. Throws "not a regular file" for a chain that loops.
-std::string SaveTarget(const std::string& path)
+// survives the save. Links are followed as the kernel follows them for this
+// user ("access denied" where it would refuse); a chain that loops is "not a
+// regular file".
+SaveTarget FindSaveTarget(const std::string& path)
 {
     constexpr int kMaxLinks = 40;  // the kernel's own limit on one path
     std::string current = path;
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        struct stat info { };
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        SaveTarget target{FileDescriptor(open(ParentDir(current).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+            BaseName(current)};
+        if (target.folder.fd < 0)
+            throw FileError(path, errno);
+        struct stat entry { };
+        if (fstatat(target.folder.fd, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
+            return target;
+        struct stat folder { };
+        if (fstat(target.folder.fd, &folder) != 0 || !MayFollow(folder, entry))
+            throw StorageError(path, FileCondition::AccessDenied);
         char link[PATH_MAX];
-        ssize_t n = readlink(current.c_str(), link, sizeof link);
-        if (n < 0 || static_cast<std::size_t>(n) == sizeof link)
-            return current;
+        ssize_t n = readlinkat(target.folder.fd, target.name.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<std::size_t>(n) == sizeof link)
+            throw FileError(path, n < 0 ? errno : ENAMETOOLONG);
         std::string next(link, static_cast<std::size_t>(n));
         current = next.front() == '/' ? next : ParentDir(current) + "/" + next;
     }
@@ -102,30 +145,33 @@ std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view stem
     return pid;
 }
 
-// Removes the temporary files beside target left by saves that were killed.
-void RemoveAbandonedTempFiles(const std::string& target)
+// Removes the temporary files beside the target left by saves that were killed.
+void RemoveAbandonedTempFiles(const SaveTarget& target)
 {
-    const std::string folder = ParentDir(target);
-    const std::string stem = TempStem(target);
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    const std::string stem = TempStem(target.name);
+    const int listed = openat(target.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+    if (!dir) {
+        if (listed >= 0)
+            close(listed);
         return;
+    }
     while (const dirent* entry = readdir(dir)) {
         std::optional<pid_t> writer = TempFileWriter(entry->d_name, stem);
         if (writer && *writer != getpid() && kill(*writer, 0) != 0 && errno == ESRCH)
-            unlink((folder + "/" + entry->d_name).c_str());
+            unlinkat(target.folder.fd, entry->d_name, 0);
     }
     closedir(dir);
 }
 
-// Opens a new file beside path under a name nobody else uses; -1 with errno set on failure.
-int CreateTempFile(const std::string& path, std::string& tempPath)
+// Opens a new file beside the target under a name nobody else uses; -1 with errno set on failure.
+int CreateTempFile(const SaveTarget& target, std::string& tempName)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = ParentDir(path) + "/" + TempStem(path) + std::to_string(getpid()) + "-";
+    const std::string stem = TempStem(target.name) + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + std::to_string(counter++);
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempName = stem + std::to_string(counter++);
+        int fd = openat(target.folder.fd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -150,35 +196,49 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Closes the file on every path out of a save.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() { Close(); }
-    int Close()
-    {
-        const int result = fd < 0 ? 0 : close(fd);
-        fd = -1;
-        return result;
-    }
-};
+bool IsDiskFull(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG; }
 
 // The folder takes no new file, so no temporary file can be renamed over the
 // old one: the new bytes are written over the old ones where they stand and
-// the file cut to their length. What it held is lost only if the machine
-// stops during this write.
+// the file cut to their length. The space they need is reserved first, so
+// that a full disk leaves the file as it was (where the file system cannot
+// reserve space, the write goes ahead all the same). What it held is lost
+// only if the machine stops during this write.
 void WriteInPlace(int fd, const std::string& path, const std::string& bytes)
 {
+    if (const int reserved = bytes.empty() ? 0 : posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        IsDiskFull(reserved))
+        throw FileError(path, reserved);
     if (!WriteAll(fd, bytes) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
         throw FileError(path, errno);
 }
 
-void SyncFolder(const std::string& dir)
+void SyncFolder(const SaveTarget& target)
 {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);  // best effort: the rename itself has already succeeded
-    close(fd);
+    FileDescriptor folder(openat(target.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd >= 0)
+        fsync(folder.fd);  // best effort: the rename itself has already succeeded
+}
+
+// The old file opened for writing, when there is one: a regular file that this
+// user may write, and for root, who passes the permissions, one with a write
+// bit. It is opened without following a link, so that a link put in its place
+// since it was looked at is refused.
+FileDescriptor OpenOldFile(const std::string& path, const SaveTarget& target, struct stat& old)
+{
+    if (fstatat(target.folder.fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileDescriptor();
+    if (!S_ISREG(old.st_mode))
+        throw StorageError(path, FileCondition::NotARegularFile);
+    FileDescriptor file(
+        openat(target.folder.fd, target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0)
+        throw FileError(path, errno);
+    if (fstat(file.fd, &old) != 0 || !S_ISREG(old.st_mode))
+        throw StorageError(path, FileCondition::NotARegularFile);
+    if ((old.st_mode & 0222) == 0)
+        throw FileError(path, EACCES);
+    return file;
 }
 
 }  // namespace
@@ -232,33 +292,20 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')
         throw StorageError(path, FileCondition::InvalidFileName);
-    const std::string target = SaveTarget(path);
+    const SaveTarget target = FindSaveTarget(path);
     struct stat old { };
-    const bool hasOld = stat(target.c_str(), &old) == 0;
-    if (hasOld && !S_ISREG(old.st_mode))
-        throw StorageError(path, FileCondition::NotARegularFile);
-
-    // The old file must be one that may be written, as for a write in place:
-    // its permissions, and for root, who passes them, the file's write bits.
-    FileDescriptor oldFile;
-    if (hasOld) {
-        oldFile.fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (oldFile.fd < 0)
-            throw FileError(path, errno);
-        if ((old.st_mode & 0222) == 0)
-            throw FileError(path, EACCES);
-    }
+    FileDescriptor oldFile = OpenOldFile(path, target, old);
+    const bool hasOld = oldFile.fd >= 0;
 
     RemoveAbandonedTempFiles(target);
-    std::string tempPath;
-    FileDescriptor temp;
-    temp.fd = CreateTempFile(target, tempPath);
+    std::string tempName;
+    FileDescriptor temp(CreateTempFile(target, tempName));
     if (temp.fd < 0) {
         const int err = errno;
         if (hasOld && (err == EACCES || err == EPERM))
             return WriteInPlace(oldFile.fd, path, bytes);
         // A folder that exists but takes no new file (/proc, say) refuses access.
-        throw FileError(path, err == ENOENT && IsDirectory(ParentDir(target)) ? EACCES : err);
+        throw FileError(path, err == ENOENT ? EACCES : err);
     }
     if (hasOld) {
         fchmod(temp.fd, old.st_mode & 07777);
@@ -271,15 +318,15 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         written = false;
         err = errno;
     }
-    if (written && rename(tempPath.c_str(), target.c_str()) != 0) {
+    if (written && renameat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str()) != 0) {
         written = false;
         err = errno;
     }
     if (!written) {
-        unlink(tempPath.c_str());
+        unlinkat(target.folder.fd, tempName.c_str(), 0);
         throw FileError(path, err);
     }
-    SyncFolder(ParentDir(target));
+    SyncFolder(target);
 }
 
 }  // namespace tavrin

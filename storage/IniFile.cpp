@@ -17,9 +17,11 @@ std::string_view Trim(std::string_view s)
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(std::string_view a, std::string_view b)
+// A trimmed value without the pair of quotes around it, as the profile functions read it.
+std::string_view Unquoted(std::string_view value)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    const bool quoted = value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
+    return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
 // The name between the brackets of a section line such as "[Fields]".
@@ -64,14 +66,27 @@ int DigitValue(char c, int base)
 
 }  // namespace
 
+std::size_t IniFile::NameHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211u;
+    return hash;
+}
+
+bool IniFile::SameName::operator()(std::string_view a, std::string_view b) const
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
 IniFile::IniFile(std::string_view text) : text_(text)
 {
-    std::size_t lineCount = 1;
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, LineEndLength(text.substr(i))))
-        lineCount += LineEndLength(text.substr(i)) > 0 ? 1 : 0;
-    // Room for the lines that saving adds, so that the vector is never copied.
+    // Room for every line (a CR LF counts twice here) and for those that saving
+    // adds, so that the vector is never copied.
     constexpr std::size_t kLinesASaveAdds = 80;
-    lines_.reserve(lineCount + kLinesASaveAdds);
+    const auto lineEnds = static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
+    lines_.reserve(1 + lineEnds + kLinesASaveAdds);
+    Section* section = nullptr;  // the lines' section, when it is the first of its name
     std::size_t start = 0;
     while (start < text_.size()) {
         std::size_t end = text_.find_first_of("\r\n", start);
@@ -82,8 +97,16 @@ IniFile::IniFile(std::string_view text) : text_(text)
         line.length = static_cast<uint32_t>(end - start);
         line.endLength = static_cast<uint8_t>(LineEndLength(std::string_view(text_).substr(end)));
         SetName(line);
+        const std::size_t at = lines_.size();
         lines_.push_back(line);
         start = end + line.endLength;
+        if (line.kind == Kind::Section) {
+            const auto [place, first] = sections_.try_emplace(std::string(NameOf(line)), Section{at, at, {}});
+            section = first ? &place->second : nullptr;
+        } else if (line.kind == Kind::Key && section) {
+            section->keys.try_emplace(std::string(NameOf(line)), at);
+            section->lastKey = at;
+        }
     }
     if (!lines_.empty() && lines_.front().endLength > 0)
         lineEnd_ = std::string(EndOf(lines_.front()));
@@ -114,35 +137,32 @@ IniFile::Line IniFile::NewLine(std::string_view text)
     return line;
 }
 
-std::optional<std::size_t> IniFile::FindSection(std::string_view section) const
+const IniFile::Section* IniFile::FindSection(std::string_view section) const
 {
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && SameName(NameOf(lines_[i]), section))
-            return i;
-    return std::nullopt;
+    const auto found = sections_.find(section);
+    return found == sections_.end() ? nullptr : &found->second;
 }
 
-std::optional<std::size_t> IniFile::FindKey(std::size_t header, std::string_view key) const
+std::optional<std::size_t> IniFile::FindKey(std::string_view section, std::string_view key) const
 {
-    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
-        if (lines_[i].kind == Kind::Key && SameName(NameOf(lines_[i]), key))
-            return i;
-    return std::nullopt;
+    const Section* place = FindSection(section);
+    if (!place)
+        return std::nullopt;
+    const auto found = place->keys.find(key);
+    return found == place->keys.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
 {
-    std::optional<std::size_t> header = FindSection(section);
-    if (!header)
-        return std::nullopt;
-    std::optional<std::size_t> at = FindKey(*header, key);
+    std::optional<std::size_t> at = FindKey(section, key);
     if (!at)
         return std::nullopt;
     std::string_view line = TextOf(lines_[*at]);
-    return std::string(Trim(line.substr(line.find('=') + 1)));
+    return std::string(Unquoted(Trim(line.substr(line.find('=') + 1))));
 }
 
-// The line before a new one gets a line end when it was the file's last, without one.
+// The line before a new one gets a line end when it was the file's last, without one;
+// the index moves on every line from `at` on.
 void IniFile::InsertLine(std::size_t at, std::string_view text)
 {
     if (at > 0 && lines_[at - 1].endLength == 0) {
@@ -151,28 +171,24 @@ void IniFile::InsertLine(std::size_t at, std::string_view text)
     }
     const Line line = NewLine(text);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    const auto moved = [at](std::size_t& index) { index += index >= at ? 1 : 0; };
+    for (auto& [name, place] : sections_) {
+        moved(place.header);
+        moved(place.lastKey);
+        for (auto& [key, index] : place.keys)
+            moved(index);
+    }
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string oneLine(value);
-    std::ranges::replace(oneLine, '\n', ' ');
-    std::ranges::replace(oneLine, '\r', ' ');
-
-    std::optional<std::size_t> header = FindSection(section);
-    if (!header) {
-        if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty())
-            InsertLine(lines_.size(), "");
-        InsertLine(lines_.size(), "[" + std::string(section) + "]");
-        InsertLine(lines_.size(), std::string(key) + "=" + oneLine);
-        return;
-    }
-    if (std::optional<std::size_t> at = FindKey(*header, key)) {
+    const std::string valueText = IniValueText(value);
+    if (std::optional<std::size_t> at = FindKey(section, key)) {
         // The key and the spacing around its equals sign stay as the file had them.
         Line& line = lines_[*at];
         const std::string_view text = TextOf(line);
         const std::size_t valueStart = std::min(text.find_first_not_of(" \t", text.find('=') + 1), text.size());
-        const std::string changed = std::string(text.substr(0, valueStart)) + oneLine;
+        const std::string changed = std::string(text.substr(0, valueStart)) + valueText;
         const uint8_t endLength = line.endLength;
         const std::string end(EndOf(line));
         line = NewLine(changed);
@@ -182,11 +198,17 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
         line.endLength = endLength;
         return;
     }
-    std::size_t lastKey = *header;
-    for (std::size_t i = *header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
-        if (lines_[i].kind == Kind::Key)
-            lastKey = i;
-    InsertLine(lastKey + 1, std::string(key) + "=" + oneLine);
+    auto place = sections_.find(section);
+    if (place == sections_.end()) {
+        if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty())
+            InsertLine(lines_.size(), "");
+        InsertLine(lines_.size(), "[" + std::string(section) + "]");
+        place = sections_.try_emplace(std::string(section), Section{lines_.size() - 1, lines_.size() - 1, {}}).first;
+    }
+    const std::size_t at = place->second.lastKey + 1;
+    InsertLine(at, std::string(key) + "=" + valueText);
+    place->second.lastKey = at;
+    place->second.keys.try_emplace(std::string(key), at);
 }
 
 std::string IniFile::Text() const
@@ -198,6 +220,14 @@ std::string IniFile::Text() const
         text += EndOf(line);
     }
     return text;
+}
+
+std::string IniValueText(std::string_view value)
+{
+    std::string text(value);
+    std::ranges::replace(text, '\n', ' ');
+    std::ranges::replace(text, '\r', ' ');
+    return Unquoted(Trim(text)) == text ? text : '"' + text + '"';
 }
 
 std::optional<int32_t> ParseIniInteger(std::string_view text)

@@ -4,12 +4,16 @@
 // ASCII letter case, whitespace around names and values does not count, and
 // every line that is not changed keeps its bytes. A line ends at CR LF, LF or
 // a lone CR. Each line costs a few dozen bytes whatever it holds, so that a
-// file of a million empty lines stays small in memory.
+// file of a million empty lines stays small in memory. Sections and keys are
+// found through an index of their names (an entry for each section name and
+// for each key name in it), so that reading or setting a key costs the same
+// in a long file as in a short one.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavrin {
@@ -20,15 +24,15 @@ public:
     explicit IniFile(std::string_view text = {});
 
     // Whether the text has a section of that name.
-    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
+    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
-    // The value of the first such key in the first such section, trimmed.
+    // The value of the first such key in the first such section, trimmed, and
+    // without the quotes when it stands between a pair of them ("..." or '...').
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
     // Replaces the value where Value() finds the key; otherwise adds the key
     // after the last key of its section, or the section at the end of the text.
-    // A line end (CR or LF) in the value would end the line early, so it is
-    // written as a space.
+    // The value is written as IniValueText() gives it.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
     // The whole text, in the file's own line endings (CR LF for a new file).
@@ -52,14 +56,40 @@ private:
     // A line whose text is appended to text_, followed by the file's line end.
     Line NewLine(std::string_view text);
     void SetName(Line& line) const;
-    std::optional<std::size_t> FindSection(std::string_view section) const;
-    std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     void InsertLine(std::size_t at, std::string_view text);
+
+    // Names as the index compares them: regardless of ASCII letter case, and
+    // found by a string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct SameName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    template <class T> using NameMap = std::unordered_map<std::string, T, NameHash, SameName>;
+
+    // The first section of a name and the first key of each name in it.
+    struct Section {
+        std::size_t header = 0;  // its line
+        std::size_t lastKey = 0;  // its last key line, or the header when it has none
+        NameMap<std::size_t> keys;
+    };
+    const Section* FindSection(std::string_view section) const;
+    std::optional<std::size_t> FindKey(std::string_view section, std::string_view key) const;
 
     std::string text_;  // the file's text, then the text of every line set or added since
     std::vector<Line> lines_;
     std::string lineEnd_ = "\r\n";
+    NameMap<Section> sections_;
 };
+
+// A value as SetValue writes it, so that Value() reads it back: a line end
+// (CR or LF) would end the line early and is written as a space; a value that
+// the reading would change (spaces at either end, or a pair of quotes around
+// it) is written between double quotes. Other values are written as they are.
+std::string IniValueText(std::string_view value);
 
 // An integer as the profile functions read it: decimal with an optional sign,
 // or hexadecimal after "0x", "0X" or "$"; empty for any other form or a value

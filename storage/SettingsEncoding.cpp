@@ -1,6 +1,5 @@
 #include "SettingsEncoding.h"
 
-#include "Cp1251.h"
 
 namespace tavrin {
 namespace {
@@ -160,12 +159,5 @@ std::string EncodeSettingsText(const SettingsText& text)
     return text.text;
 }
 
-std::string Cp1251ToUtf8Exactly(std::string_view cp1251)
-{
-    std::string out;
-    for (char byte : cp1251)
-        AppendUtf8(out, Cp1251Char(static_cast<unsigned char>(byte)));
-    return out;
-}
 
 }  // namespace tavrin

@@ -31,7 +31,4 @@ std::optional<SettingsText> DecodeSettingsText(std::string_view bytes);
 // The text back in its encoding, byte-order mark included.
 std::string EncodeSettingsText(const SettingsText& text);
 
-// Every byte's character, 0x98 included (U+0098, as on Windows), as UTF-8.
-std::string Cp1251ToUtf8Exactly(std::string_view cp1251);
-
 }  // namespace tavrin

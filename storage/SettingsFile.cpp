@@ -35,13 +35,9 @@ struct SettingsFileText {
     SettingsEncoding encoding = SettingsEncoding::Cp1251;
 };
 
-// Empty when the file does not exist; any other failure throws StorageError.
-std::optional<SettingsFileText> ReadSettingsText(const std::string& path)
+SettingsFileText ParseSettingsText(const std::string& path, std::string_view bytes)
 {
-    const std::optional<std::string> bytes = ReadSmallFileIfExists(path, kLargestFile);
-    if (!bytes)
-        return std::nullopt;
-    std::optional<SettingsText> text = DecodeSettingsText(*bytes);
+    std::optional<SettingsText> text = DecodeSettingsText(bytes);
     if (!text)
         throw FileError(path, "text not valid in the encoding its byte-order mark names");
     return SettingsFileText{IniFile(text->text), text->encoding};
@@ -111,13 +107,19 @@ std::string SettingsValue(const FieldValue& field)
         field);
 }
 
+bool ReadSettingsBytes(const std::string& path, std::string_view bytes, std::string& portName, DeviceConfig& config)
+{
+    const SettingsFileText file = ParseSettingsText(path, bytes);
+    StoreValues(path, file, portName, config);
+    return file.ini.HasSection(kFieldsSection);
+}
+
 bool ReadSettingsFile(const std::string& path, std::string& portName, DeviceConfig& config)
 {
-    const std::optional<SettingsFileText> file = ReadSettingsText(path);
-    if (!file)
+    const std::optional<std::string> bytes = ReadSmallFileIfExists(path, kLargestFile);
+    if (!bytes)
         throw FileError(path, ENOENT);
-    StoreValues(path, *file, portName, config);
-    return file->ini.HasSection(kFieldsSection);
+    return ReadSettingsBytes(path, *bytes, portName, config);
 }
 
 void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config)
@@ -133,36 +135,51 @@ void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& 
 std::optional<std::string> ReadSettingsValue(const std::string& path, std::string_view section, const std::string& key)
 {
     try {
-        const std::optional<SettingsFileText> file = ReadSettingsText(path);
-        return file ? ValueOf(path, *file, section, key) : std::nullopt;
+        const std::optional<std::string> bytes = ReadSmallFileIfExists(path, kLargestFile);
+        return bytes ? ValueOf(path, ParseSettingsText(path, *bytes), section, key) : std::nullopt;
     } catch (const StorageError&) {
         return std::nullopt;
     }
 }
 
-void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
+std::string SavedSettingsBytes(const std::string& path, const std::optional<std::string>& bytes,
+    const std::string& portName, const DeviceConfig& config)
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
-    SettingsFileText file = ReadSettingsText(path).value_or(SettingsFileText{});
-    {
+    SettingsFileText file = bytes ? ParseSettingsText(path, *bytes) : SettingsFileText{};
+    if (file.encoding != SettingsEncoding::Cp1251) {
+        // Only a Unicode file can hold a value that Windows-1251 lacks.
         std::string port;
         DeviceConfig values;
         StoreValues(path, file, port, values);
     }
     const auto inFile = [&file](const std::string& cp1251) {
-        return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8Exactly(cp1251);
+        return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8(cp1251);
     };
     file.ini.SetValue(kProgramSection, kPortNameKey, inFile(OneLine(portName)));
     for (const RecordField& field : RecordFields())
         file.ini.SetValue(kFieldsSection, field.Key(), inFile(SettingsValue(field.Get(config))));
-    ReplaceFile(path, EncodeSettingsText({file.encoding, file.ini.Text()}));
+    std::string text = file.ini.Text();
+    // A Windows-1251 text that is valid UTF-8 would be read back as UTF-8, with
+    // other characters: it is written in UTF-8, which reads back the same bytes.
+    if (file.encoding == SettingsEncoding::Cp1251) {
+        const std::optional<SettingsText> reread = DecodeSettingsText(text);
+        if (reread && reread->encoding != SettingsEncoding::Cp1251)
+            return Cp1251ToUtf8(text);
+    }
+    return EncodeSettingsText({file.encoding, std::move(text)});
+}
+
+void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)
+{
+    ReplaceFile(path, SavedSettingsBytes(path, ReadSmallFileIfExists(path, kLargestFile), portName, config));
 }
 
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config)
 {
     std::vector<SettingsEntry> entries;
     for (const RecordField& field : RecordFields())
-        entries.push_back({field.Key(), SettingsValue(field.Get(config))});
+        entries.push_back({field.Key(), IniValueText(SettingsValue(field.Get(config)))});
     return entries;
 }
 

@@ -40,17 +40,26 @@ void SaveSettings(const std::string& path, const std::string& portName, const De
 // key is missing, or the file cannot be read.
 std::optional<std::string> ReadSettingsValue(const std::string& path, std::string_view section, const std::string& key);
 
+// ReadSettingsFile and SaveSettings on the file's bytes in memory; path only
+// names the file in errors. SavedSettingsBytes gives what saving writes over
+// a file that holds `bytes` (none: a new file).
+bool ReadSettingsBytes(const std::string& path, std::string_view bytes, std::string& portName, DeviceConfig& config);
+std::string SavedSettingsBytes(const std::string& path, const std::optional<std::string>& bytes,
+    const std::string& portName, const DeviceConfig& config);
+
 struct SettingsEntry {
     std::string key;  // as in the file, e.g. "channel_2 ch_time"
     std::string value;  // as written to the file (Windows-1251 bytes)
 };
 
-// A field's value as the file holds it: texts byte for byte but for a line feed
-// or carriage return, which would end the line early and is written as a space; integers in decimal;
-// booleans as "1" and "0".
+// A field's value as loading the file gives it back: texts byte for byte but
+// for a line feed or carriage return, which would end the line early and is
+// written as a space; integers in decimal; booleans as "1" and "0".
 std::string SettingsValue(const FieldValue& value);
 
-// The 62 "Fields" keys with the values that saving would write, in file order.
+// The 62 "Fields" keys with the values that saving would write, in file order:
+// a text that would not load back as it stands (spaces, tabs or quotes at its
+// ends) between double quotes.
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config);
 
 }  // namespace tavrin

@@ -203,11 +203,21 @@ TEST_F(CliFilesTest, DecodeIntoAnExistingSettingsFileKeepsItsPortAndOtherContent
     EXPECT_NE(ReadBytes(Path("settings.ini")).find("[Mine]\nkept=yes\n"), std::string::npos);
 }
 
-// What show prints is a settings file (UTF-8) that encodes to the same image.
-TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
+// What show prints is a settings file (UTF-8) that encodes to the same image,
+// whatever bytes the texts hold but a line feed or a carriage return.
+struct ShownTextCase {
+    const char* name;
+    const char* message;  // channel 3's message, in Windows-1251
+};
+
+void PrintTo(const ShownTextCase& row, std::ostream* out) { *out << row.name; }
+
+class CliShownTextTest : public CliFilesTest, public ::testing::WithParamInterface<ShownTextCase> { };
+
+TEST_P(CliShownTextTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
 {
     DeviceConfig config = UnlikeDefaults();
-    config.channel(3).message = "\xD2\xF0\xE5\xE2\xEE\xE3\xE0";  // "Тревога" in Windows-1251
+    config.channel(3).message = GetParam().message;
     config.N_2 = "+79161234567";
     SaveConfigFile(Path("in.bin"), config);
 
@@ -217,7 +227,36 @@ TEST_F(CliFilesTest, ShowPrintsASettingsFileThatLoadsBackToTheSameRecord)
     const CliResult encoded = RunCli({"encode", Path("shown.ini"), Path("out.bin")});
 
     EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
-    EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin")));
+    EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("in.bin"))) << shown.out;
+}
+
+const ShownTextCase kShownTexts[] = {
+    {"Cyrillic", "\xD2\xF0\xE5\xE2\xEE\xE3\xE0"},  // "Тревога"
+    {"ByteWithoutALetter", "a\x98z"},
+    {"SpacesAtBothEnds", "  alarm  "},
+    {"TabAndVerticalTab", "\talarm\v"},
+    {"FormFeedAlone", "\f"},
+    {"Quoted", "\"alarm\""},
+    {"SingleQuoted", "'a'"},
+    {"QuoteAtOneEnd", "\"alarm"},
+    {"OnlyAQuote", "\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, CliShownTextTest, ::testing::ValuesIn(kShownTexts),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliFilesTest, SwappedOperandsLeaveTheSettingsFileAsItWas)
+{
+    SaveConfigFile(Path("dev.bin"), DefaultConfig());
+    SaveSettings(Path("mine.ini"), "COM2", UnlikeDefaults());
+    const std::string settings = ReadBytes(Path("mine.ini"));
+    const std::string image = ReadBytes(Path("dev.bin"));
+
+    EXPECT_EQ(RunCli({"encode", Path("dev.bin"), Path("mine.ini")}).exitCode, 2);
+    EXPECT_EQ(RunCli({"decode", Path("mine.ini"), Path("dev.bin")}).exitCode, 2);
+
+    EXPECT_EQ(ReadBytes(Path("mine.ini")), settings);
+    EXPECT_EQ(ReadBytes(Path("dev.bin")), image);
 }
 
 // A file that cannot be read ends the command with exit status 1 and a message
@@ -256,7 +295,7 @@ const FileFailureCase kFileFailureCases[] = {
     // Every writer takes the same targets: a regular file, or a name that is free.
     {"EncodeOntoAPipe", {"encode", "good.ini", "@"}, "pipe.bin", "not a regular file", true},
     {"DecodeOntoAPipe", {"decode", "good.bin", "@"}, "pipe.ini", "not a regular file", true},
-    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.ini", "not a regular file", true},
+    {"EncodeOntoAFolder", {"encode", "good.ini", "@"}, "folder.bin", "not a regular file", true},
 };
 
 class CliFileFailureTest : public CliFilesTest, public ::testing::WithParamInterface<FileFailureCase> { };
@@ -272,6 +311,7 @@ TEST_P(CliFileFailureTest, NamesTheFileAndExitsWith1)
     std::ofstream(Path("emoji.ini")) << "[Fields]\nchannel_1 message=Тревога 🔔\n";
     SaveConfigFile(Path("good.bin"), DefaultConfig());
     fs::create_directory(Path("folder.ini"));
+    fs::create_directory(Path("folder.bin"));
     ASSERT_EQ(mkfifo(Path("pipe.ini").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
     const std::string failing = Path(GetParam().file);
@@ -319,6 +359,10 @@ const UsageCase kUsageCases[] = {
     {"OperandOnFind", {"find", "COM1"}, "tavrin-cli find [--trace]"},
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
+    // Swapped operands would overwrite a file of the other kind.
+    {"ReadIntoASettingsFile", {"read", "--port", "COM2", "mine.ini"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
+    {"EncodeIntoASettingsFile", {"encode", "dev.bin", "mine.INI"}, "tavrin-cli encode SETTINGS.ini OUT.bin"},
+    {"DecodeIntoABinFile", {"decode", "dev.bin", "mine.bin"}, "tavrin-cli decode IN.bin OUT.ini"},
 };
 
 class CliUsageTest : public ::testing::TestWithParam<UsageCase> { };

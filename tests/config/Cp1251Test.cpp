@@ -49,12 +49,10 @@ TEST(Cp1251, CyrillicBothWays)
 TEST(Cp1251, EveryByteConvertsAndComesBack)
 {
     for (int b = 0; b < 256; ++b) {
-        if (b == 0x98)
-            continue;
         const std::string one(1, static_cast<char>(b));
         EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(one)), one) << "byte " << b;
     }
-    EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a\xC2\x98z");  // U+0098, as Windows' own table has it
 }
 
 TEST(Cp1251, TextWithoutAByteIsRefused)

@@ -24,6 +24,7 @@ TEST(AppPathsTest, SettingsSitBesideTheExecutableWhateverTheCurrentFolder)
 
 struct ConfigDirCase {
     const char* name;
+    const char* executableDir;
     bool executableDirWritable;
     const char* xdgConfigHome;
     std::string expected;
@@ -31,18 +32,25 @@ struct ConfigDirCase {
 
 class ConfigDirTest : public ::testing::TestWithParam<ConfigDirCase> { };
 
-TEST_P(ConfigDirTest, IsBesideTheProgramOnlyWhereItMayBeWritten)
+TEST_P(ConfigDirTest, IsBesideTheProgramOnlyInAFolderOfItsOwn)
 {
     const ConfigDirCase& row = GetParam();
-    EXPECT_EQ(ChooseConfigDir("/usr/bin", row.executableDirWritable, row.xdgConfigHome, "/home/ann"), row.expected);
+    EXPECT_EQ(ChooseConfigDir(row.executableDir, row.executableDirWritable, row.xdgConfigHome, "/home/ann"),
+        row.expected);
 }
 
+// Root may write every folder: an installed program's folder counts all the same.
 INSTANTIATE_TEST_SUITE_P(Rule, ConfigDirTest,
-    ::testing::Values(ConfigDirCase{"WritableFolder", true, "/xdg", "/usr/bin"},
-        ConfigDirCase{"XdgConfigHome", false, "/xdg", "/xdg/tavrin"},
-        ConfigDirCase{"NoXdgConfigHome", false, nullptr, "/home/ann/.config/tavrin"},
-        ConfigDirCase{"EmptyXdgConfigHome", false, "", "/home/ann/.config/tavrin"},
-        ConfigDirCase{"RelativeXdgConfigHome", false, "xdg", "/home/ann/.config/tavrin"}),
+    ::testing::Values(ConfigDirCase{"WritableFolder", "/home/ann/tavrin/build/bin", true, "/xdg",
+                          "/home/ann/tavrin/build/bin"},
+        ConfigDirCase{"UsrBinForRoot", "/usr/bin", true, "/xdg", "/xdg/tavrin"},
+        ConfigDirCase{"UsrLocalBinForRoot", "/usr/local/bin", true, nullptr, "/home/ann/.config/tavrin"},
+        ConfigDirCase{"OptForRoot", "/opt/tavrin/bin", true, "/xdg", "/xdg/tavrin"},
+        ConfigDirCase{"FolderNamedLikeAPrefix", "/usr2/tavrin", true, "/xdg", "/usr2/tavrin"},
+        ConfigDirCase{"XdgConfigHome", "/usr/bin", false, "/xdg", "/xdg/tavrin"},
+        ConfigDirCase{"NoXdgConfigHome", "/usr/bin", false, nullptr, "/home/ann/.config/tavrin"},
+        ConfigDirCase{"EmptyXdgConfigHome", "/usr/bin", false, "", "/home/ann/.config/tavrin"},
+        ConfigDirCase{"RelativeXdgConfigHome", "/usr/bin", false, "xdg", "/home/ann/.config/tavrin"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "ConfigFile.h"
+#include "FileIo.h"
 #include "SettingsFile.h"
 #include "StorageError.h"
 #include "TempDir.h"
@@ -202,6 +206,110 @@ TEST(SafeSaveTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
         EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"settings.ini"});
     }
 }
+
+// A write in place on a full disk: the file keeps what it held, not the part
+// of the new text that fitted.
+TEST(SafeSaveTest, AFullDiskLeavesAFileWrittenInPlaceAsItWas)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    TempDir mountPoint;
+    if (mount("tavrin-test", mountPoint.Path().c_str(), "tmpfs", 0, "size=64k,mode=755") != 0)
+        GTEST_SKIP() << "no tmpfs to mount: " << std::strerror(errno);
+    struct Unmount {
+        const std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.Path().string()};
+    const std::string path = (mountPoint / "s.ini").string();
+    const std::string old(4086, 'o');
+    WriteBytes(path, old);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    // The rest of the disk taken, page by page.
+    {
+        std::ofstream filler(mountPoint / "filler", std::ios::binary);
+        const std::string page(4096, 'f');
+        while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) { }
+    }
+
+    // The folder is root's: the file's owner can only write it in place.
+    const int status = AsUnprivilegedUser([&] {
+        try {
+            ReplaceFile(path, std::string(5000, 'n'));
+            return 0;
+        } catch (const StorageError& e) {
+            return e.what() == path + ": disk full" ? 1 : 2;
+        }
+    });
+
+    EXPECT_EQ(status, 1) << "1: \"disk full\"";
+    EXPECT_EQ(ReadBytes(path), old);
+}
+
+// ---- Links in a sticky folder that everyone may write (/tmp): followed only
+// as the kernel follows them, so that nobody can plant one for another user's save.
+
+enum class Who { Me, Nobody };
+
+uid_t Uid(Who who) { return who == Who::Me ? geteuid() : 65534; }
+
+struct SharedFolderLinkCase {
+    const char* name;
+    Who folderOwner;
+    Who linkOwner;
+    bool targetExists;  // a file that only root may write, holding "precious"
+    bool followed;
+};
+
+void PrintTo(const SharedFolderLinkCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedFolderLinkTest : public ::testing::TestWithParam<SharedFolderLinkCase> { };
+
+TEST_P(SharedFolderLinkTest, IsFollowedOnlyAsTheKernelWould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const SharedFolderLinkCase& row = GetParam();
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir folder;
+        const fs::path shared = folder / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chown(shared.c_str(), Uid(row.folderOwner), 0), 0);
+        const std::string victim = (folder / "victim").string();
+        if (row.targetExists) {
+            WriteBytes(victim, "precious");
+            ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+        }
+        const std::string link = (shared / "out.bin").string();
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(lchown(link.c_str(), Uid(row.linkOwner), 0), 0);
+
+        const std::string error = SaveError(writer, link);
+
+        if (row.followed) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(ReadBytes(victim), SavedBytes(writer, "precious"));
+        } else {
+            EXPECT_EQ(error, link + ": access denied");
+            if (row.targetExists)
+                EXPECT_EQ(ReadBytes(victim), "precious");
+            else
+                EXPECT_FALSE(fs::exists(victim));
+        }
+        EXPECT_EQ(FileType(link), S_IFLNK);
+    }
+}
+
+const SharedFolderLinkCase kSharedFolderLinks[] = {
+    {"AnotherUsersLinkToANewFile", Who::Me, Who::Nobody, false, false},
+    {"AnotherUsersLinkToARootOnlyFile", Who::Me, Who::Nobody, true, false},
+    {"MyOwnLink", Who::Nobody, Who::Me, true, true},
+    {"TheFolderOwnersLink", Who::Nobody, Who::Nobody, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, SharedFolderLinkTest, ::testing::ValuesIn(kSharedFolderLinks),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Temporary files of saves that were killed.
 

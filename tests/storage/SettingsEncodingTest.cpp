@@ -180,5 +180,26 @@ TEST(SettingsSizeTest, AFileOfExactlyOneMebibyteLoads)
     EXPECT_EQ(config.call_long, 7);
 }
 
+// A Windows-1251 file whose only byte that UTF-8 lacks is saved away would
+// read back as UTF-8, with other texts: it is saved in UTF-8 instead.
+TEST(SettingsSizeTest, AWindows1251FileThatSavingMakesValidUtf8ReadsBackTheSame)
+{
+    TempDir folder;
+    const std::string path = (folder / "settings.ini").string();
+    WriteBytes(path, "[Fields]\nN_1=\xFF\nN_2=\xD0\xB0\n");  // "я", "Р°"
+    std::string port;
+    DeviceConfig config;
+    ASSERT_TRUE(ReadSettingsFile(path, port, config));
+    ASSERT_EQ(config.N_2, "\xD0\xB0");
+    config.N_1 = "1";
+
+    SaveSettings(path, port, config);
+
+    std::string portAgain;
+    DeviceConfig configAgain;
+    ASSERT_TRUE(ReadSettingsFile(path, portAgain, configAgain));
+    EXPECT_EQ(configAgain, config);
+}
+
 }  // namespace
 }  // namespace tavrin
