@@ -101,10 +101,10 @@ DeviceFacts DescribeSerialDevice(const SerialDevice& device, const std::string& 
     std::error_code error;
     const fs::path node = fs::canonical(PortPath(device.name, portsDir), error);
     if (error)
-        return {"", "", device.serial ? "no such device" : "not a serial device"};
+        return {"", "", device.serial ? "no such device" : "not a serial device", ""};
     if (!device.serial)
-        return {node.string(), "", "not a serial device"};
-    return {node.string(), DriverOf(node), AccessOf(node.string())};
+        return {node.string(), "", "not a serial device", ""};
+    return {node.string(), DriverOf(node), AccessOf(node.string()), ""};
 }
 
 }  // namespace tavrin

@@ -26,7 +26,7 @@ protected:
     {
         fs::create_directories(dir / "ports");
         fs::create_directories(dir / "by-id");
-        deviceRoots = {(dir / "ports").string(), (dir / "by-id").string(), ""};
+        deviceRoots = {(dir / "ports").string(), (dir / "by-id").string(), "", ""};
     }
 
     std::string AdapterPath() const { return (dir / "by-id" / kAdapter).string(); }
@@ -101,7 +101,8 @@ TEST_F(PortMenuTest, AnEntryNamedBeyondWindows1251IsThePortButSettingsKeepTheirO
     OpenChoiceMenu();
 
     DeviceItem(QString::fromStdString(entry))->trigger();
-    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString::fromStdString("Port: " + options.linkPath));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QString::fromStdString("Port: " + entry));
+    EXPECT_EQ(Find<QLabel>("StatusPanel0")->toolTip(), QString::fromStdString(options.linkPath));
     QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_EQ(Config(), onDevice);

@@ -360,7 +360,7 @@ const UsageCase kUsageCases[] = {
     {"TraceOnPorts", {"ports", "--trace"}, "tavrin-cli ports"},
     {"ValueOnJson", {"show", "--json=yes", "a.bin"}, "tavrin-cli show [--json] IN"},
     // Swapped operands would overwrite a file of the other kind.
-    {"ReadIntoASettingsFile", {"read", "--port", "COM2", "mine.ini"}, "tavrin-cli read [--port NAME] [--trace] OUT.bin"},
+    {"ReadIntoASettingsFile", {"read", "--port", "COM2", "mine.ini"}, "tavrin-cli read [--port NAME] [--trace] [--no-journal] OUT.bin"},
     {"EncodeIntoASettingsFile", {"encode", "dev.bin", "mine.INI"}, "tavrin-cli encode SETTINGS.ini OUT.bin"},
     {"DecodeIntoABinFile", {"decode", "dev.bin", "mine.bin"}, "tavrin-cli decode IN.bin OUT.ini"},
 };

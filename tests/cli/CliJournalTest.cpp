@@ -179,6 +179,18 @@ protected:
     }
 
     std::string Link() const { return Path("COM-station"); }
+
+    // The station's error lines but the two that tell, once, that the port is
+    // missing while no device is connected.
+    std::vector<std::string> OtherErrors(const std::string& err) const
+    {
+        std::vector<std::string> other;
+        for (const std::string& line : Lines(err))
+            if (line.find("Не удается открыть порт: " + Link()) == std::string::npos &&
+                !line.starts_with("no such port"))
+                other.push_back(line);
+        return other;
+    }
 };
 
 ConfigImage Other(int callLong)
@@ -199,7 +211,7 @@ TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationThatDiffersFromTh
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(OtherErrors(result.err), std::vector<std::string>{}) << result.err;
 
     const auto rows = Columns(Run({"journal"}).out);
     ASSERT_EQ(rows.size(), 3u);
@@ -228,7 +240,7 @@ TEST_F(CliJournalStationTest, AJournalThatCannotBeWrittenIsSaidOnce)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Devices programmed: 2, failures: 0\n"), std::string::npos) << result.out;
     EXPECT_EQ(CountOf(result.err, "tavrin-cli: journal not written: "), 1) << result.err;
-    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(OtherErrors(result.err).size(), 1u) << result.err;
 }
 
 struct ShowCase {

@@ -31,7 +31,7 @@ protected:
     fs::path Ports() const { return dir_ / "ports"; }
     fs::path ById() const { return dir_ / "serial-by-id"; }
     fs::path Dev() const { return dir_ / "dev"; }
-    DeviceRoots Roots() const { return {Ports().string(), ById().string(), Dev().string()}; }
+    DeviceRoots Roots() const { return {Ports().string(), ById().string(), Dev().string(), ""}; }
 
     // A link at path to a fresh pseudo-terminal, which stays open with the test.
     std::string Terminal(const fs::path& path)
@@ -91,7 +91,7 @@ TEST_F(SerialDevicesTest, DevicesInAFolderNamedInCyrillicAreDescribed)
     const std::string com5 = Terminal(ports / "COM5");
     const std::string adapter = Terminal(ports / "адаптер");
 
-    const std::vector<SerialDevice> devices = ListSerialDevices({ports.string(), "", ""});
+    const std::vector<SerialDevice> devices = ListSerialDevices({ports.string(), "", "", ""});
 
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].name, "COM5");
@@ -146,7 +146,7 @@ TEST_P(SerialDeviceKindTest, OnlyWhatMayBeASerialPortIsProbed)
         break;
     }
 
-    const std::vector<SerialDevice> devices = ListSerialDevices({Ports().string(), "", ""});
+    const std::vector<SerialDevice> devices = ListSerialDevices({Ports().string(), "", "", ""});
 
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].serial, row.serial);
