@@ -23,14 +23,20 @@ constexpr ConditionText kRussian[] = {
     {FileCondition::NotARegularFile, "Не является файлом"},
     {FileCondition::FileTooLarge, "Файл слишком велик"},
     {FileCondition::FileInUse, "Файл используется другой программой"},
+    {FileCondition::TextNotInItsEncoding, "Текст файла не соответствует его кодировке"},
+    {FileCondition::NoFieldsSection, "Нет раздела [Fields]"},
+    {FileCondition::ProgramPathUnknown, "Система не сообщила путь к программе"},
 };
 
 QString ConditionInRussian(const StorageError& error)
 {
+    const QString detail = QString::fromStdString(error.Detail());
+    if (error.Condition() == FileCondition::CharacterNotInCp1251)
+        return QString::fromUtf8("Значение «%1» содержит символ, которого нет в кодировке Windows-1251").arg(detail);
     for (const ConditionText& c : kRussian)
         if (c.condition == error.Condition())
             return QString::fromUtf8(c.text);
-    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(QString::fromStdString(error.SystemText()));
+    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(detail);
 }
 
 }  // namespace

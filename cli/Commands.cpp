@@ -222,7 +222,8 @@ int Decode(const Invocation& invocation)
     return kExitSuccess;
 }
 
-constexpr Command kCommands[] = {
+// Not constexpr: a help text comes from the platform's device listing.
+const Command kCommands[] = {
     {"read", "OUT.bin", 1, kPortOption | kTraceOption | kNoJournalOption,
         "read the device's configuration into a .bin file",
         "Reads the device's 128-byte configuration image and writes it to OUT.bin as it came.\n"
@@ -250,12 +251,7 @@ constexpr Command kCommands[] = {
         "or ends with exit status 1.\n",
         Find},
     {"ports", "", 0, 0, "list the serial devices found on this machine",
-        "Lists every entry of ports/ beside the program, then /dev/serial/by-id/*, then the\n"
-        "/dev/ttyUSB* and /dev/ttyACM* nodes that no by-id name leads to, one a line: the name\n"
-        "that --port takes, the device node, the driver, and whether this user may open it.\n"
-        "On Windows: the serial ports that Windows knows, by COM number, each with the name of its\n"
-        "device where Windows has one. Exit status 1 when none is found.\n",
-        Ports},
+        kSerialDevicesInWords, Ports},
     {"show", "IN", 1, kJsonOption, "print the configuration of a .bin or settings file",
         "Prints the configuration of IN as the key=value lines of settings.ini's \"Fields\" section,\n"
         "or with --json as one JSON object named after the record's fields. Texts are in UTF-8;\n"

@@ -26,7 +26,7 @@ DeviceConfig LoadRecord(const std::string& path)
         // one without the record's section would silently give the defaults.
         std::string portName;
         if (!ReadSettingsFile(path, portName, config))
-            throw FileError(path, "no [Fields] section");
+            throw StorageError(path, FileCondition::NoFieldsSection);
     } else {
         OpenConfigFile(path, config);
     }

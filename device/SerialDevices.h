@@ -16,6 +16,9 @@ struct SerialDevice {
     bool serial = true;
 };
 
+// What ListSerialDevices lists on this platform, in words for a help text.
+extern const char kSerialDevicesInWords[];
+
 // Where devices are looked for; an empty root is skipped.
 struct DeviceRoots {
     std::string portsDir;  // aliases beside the executable, any name

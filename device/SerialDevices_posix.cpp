@@ -19,7 +19,13 @@ namespace tavrin {
 
 namespace fs = std::filesystem;
 
-DeviceRoots SystemDeviceRoots(const std::string& portsDir) { return {portsDir, "/dev/serial/by-id", "/dev"}; }
+const char kSerialDevicesInWords[] =
+    "Lists every entry of ports/ beside the program, then /dev/serial/by-id/*, then the\n"
+    "/dev/ttyUSB* and /dev/ttyACM* nodes that no by-id name leads to, one a line: the name\n"
+    "that --port takes, the device node, the driver, and whether this user may open it.\n"
+    "Exit status 1 when none is found.\n";
+
+DeviceRoots SystemDeviceRoots(const std::string& portsDir) { return {portsDir, "/dev/serial/by-id", "/dev", ""}; }
 
 // POSIX keeps no registry of serial ports: the folders are the whole list.
 std::vector<SerialDevice> ListRegisteredPorts(const std::string&) { return {}; }

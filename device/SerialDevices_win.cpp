@@ -19,6 +19,11 @@
 
 namespace tavrin {
 
+const char kSerialDevicesInWords[] =
+    "Lists the serial ports that Windows knows, in COM number order, one a line: the name\n"
+    "that --port takes and the name of its device where Windows has one.\n"
+    "Exit status 1 when none is found.\n";
+
 DeviceRoots SystemDeviceRoots(const std::string&) { return {"", "", "", "HARDWARE\\DEVICEMAP\\SERIALCOMM"}; }
 
 namespace {

@@ -29,8 +29,8 @@ std::string ChooseConfigDir(
     return home + "/.config/tavrin";
 }
 
-std::string SettingsPath() { return ConfigDir() + "/settings.ini"; }
+std::string SettingsPath() { return ConfigDir() + kPathSeparator + "settings.ini"; }
 
-std::string PortsDir() { return ConfigDir() + "/ports"; }
+std::string PortsDir() { return ConfigDir() + kPathSeparator + "ports"; }
 
 }  // namespace tavrin

@@ -3,6 +3,10 @@
 
 namespace tavrin {
 
+// What joins a folder and a name in the paths this program makes and shows:
+// '\\' on Windows, '/' elsewhere.
+extern const char kPathSeparator;
+
 // The folder of the running executable, without a trailing slash; found from
 // the executable itself, never from the current directory.
 std::string ExecutableDir();
@@ -22,10 +26,10 @@ std::string ConfigDir();
 std::string ChooseConfigDir(
     const std::string& executableDir, bool executableDirWritable, const char* xdgConfigHome, const std::string& home);
 
-// ConfigDir() + "/settings.ini".
+// ConfigDir() + kPathSeparator + "settings.ini".
 std::string SettingsPath();
 
-// ConfigDir() + "/ports": where port aliases live ("COMn" and any other name).
+// ConfigDir() + kPathSeparator + "ports": where port aliases live ("COMn" and any other name).
 std::string PortsDir();
 
 }  // namespace tavrin

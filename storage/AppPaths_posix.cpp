@@ -8,6 +8,8 @@
 
 namespace tavrin {
 
+const char kPathSeparator = '/';
+
 std::string ExecutableDir()
 {
     static const char kSelf[] = "/proc/self/exe";

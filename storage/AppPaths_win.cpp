@@ -7,6 +7,8 @@
 
 namespace tavrin {
 
+const char kPathSeparator = '\\';
+
 std::string ExecutableDir()
 {
     // The buffer grows until the whole path fits; a long path may exceed MAX_PATH.
@@ -14,7 +16,7 @@ std::string ExecutableDir()
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
         if (n == 0)
-            throw FileError("GetModuleFileNameW", "the program's own path cannot be found");
+            throw StorageError("GetModuleFileNameW", FileCondition::ProgramPathUnknown);
         if (n < exe.size()) {
             exe.resize(n);
             break;

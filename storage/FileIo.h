@@ -13,10 +13,6 @@ namespace tavrin {
 // disk full, invalid file name, not a regular file, else Other with the system's own text.
 StorageError FileError(const std::string& path, int errnoValue);
 
-// The failure for a condition given in the English words of what(): "file not found",
-// "read beyond end of file"...; any other text is an Other condition with that text.
-StorageError FileError(const std::string& path, const std::string& condition);
-
 // Up to maxBytes from the start of a regular file. Empty when the file does
 // not exist; any other failure throws, a folder or a device as "not a regular file".
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "AppPaths.h"
 #include "FileIo.h"
 #include "IniFile.h"
 #include "SettingsFile.h"
@@ -106,7 +107,7 @@ std::vector<NamedEntry> ListEntries(const std::string& dir)
         if (!it->is_regular_file(notFile))
             continue;
         if (std::optional<NamedEntry> entry = ParseFileName(Utf8(it->path().filename()))) {
-            entry->path = dir + "/" + Utf8(it->path().filename());
+            entry->path = dir + kPathSeparator + Utf8(it->path().filename());
             entries.push_back(std::move(*entry));
         }
     }
@@ -163,7 +164,7 @@ std::string PortInFileName(const std::string& portName)
 std::string JournalDirBeside(const std::string& settingsPath)
 {
     const std::size_t separator = settingsPath.find_last_of("/\\");
-    return (separator == std::string::npos ? "." : settingsPath.substr(0, separator)) + "/journal";
+    return (separator == std::string::npos ? "." : settingsPath.substr(0, separator)) + kPathSeparator + "journal";
 }
 
 bool JournalSwitchedOn(const std::string& settingsPath)
@@ -206,7 +207,7 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     for (const NamedEntry& e : entries)
         if (e.stamp == entry.stamp)
             entry.sequence = std::max(entry.sequence, e.sequence + 1);
-    entry.path = dir_ + "/" + FileName(entry);
+    entry.path = dir_ + kPathSeparator + FileName(entry);
 
     std::error_code ignored;
     fs::create_directories(FileSystemPath(dir_), ignored);  // a folder that cannot be made fails the write below

@@ -39,7 +39,7 @@ SettingsFileText ParseSettingsText(const std::string& path, std::string_view byt
 {
     std::optional<SettingsText> text = DecodeSettingsText(bytes);
     if (!text)
-        throw FileError(path, "text not valid in the encoding its byte-order mark names");
+        throw StorageError(path, FileCondition::TextNotInItsEncoding);
     return SettingsFileText{IniFile(text->text), text->encoding};
 }
 
@@ -53,7 +53,7 @@ std::optional<std::string> ValueOf(
         return text;
     std::optional<std::string> cp1251 = Utf8ToCp1251(*text);
     if (!cp1251)
-        throw FileError(path, "\"" + key + "\" holds a character that Windows-1251 lacks");
+        throw StorageError(path, FileCondition::CharacterNotInCp1251, key);
     return cp1251;
 }
 

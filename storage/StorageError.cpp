@@ -1,7 +1,5 @@
 #include "StorageError.h"
 
-#include "FileIo.h"
-
 namespace tavrin {
 namespace {
 
@@ -20,31 +18,28 @@ constexpr ConditionText kEnglish[] = {
     {FileCondition::NotARegularFile, "not a regular file"},
     {FileCondition::FileTooLarge, "file too large"},
     {FileCondition::FileInUse, "file in use"},
+    {FileCondition::TextNotInItsEncoding, "text not valid in the encoding its byte-order mark names"},
+    {FileCondition::NoFieldsSection, "no [Fields] section"},
+    {FileCondition::ProgramPathUnknown, "the program's own path cannot be found"},
 };
 
-std::string English(FileCondition condition, const std::string& systemText)
+std::string English(FileCondition condition, const std::string& detail)
 {
+    if (condition == FileCondition::CharacterNotInCp1251)
+        return "\"" + detail + "\" holds a character that Windows-1251 lacks";
     for (const ConditionText& c : kEnglish)
         if (c.condition == condition)
             return c.text;
-    return systemText;
+    return detail;
 }
 
 }  // namespace
 
-StorageError FileError(const std::string& path, const std::string& condition)
-{
-    for (const ConditionText& c : kEnglish)
-        if (condition == c.text)
-            return StorageError(path, c.condition);
-    return StorageError(path, FileCondition::Other, condition);
-}
-
-StorageError::StorageError(std::string path, FileCondition condition, std::string systemText)
-    : std::runtime_error(path + ": " + English(condition, systemText)),
+StorageError::StorageError(std::string path, FileCondition condition, std::string detail)
+    : std::runtime_error(path + ": " + English(condition, detail)),
       path_(std::move(path)),
       condition_(condition),
-      systemText_(std::move(systemText))
+      detail_(std::move(detail))
 {
 }
 

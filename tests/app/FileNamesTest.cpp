@@ -10,6 +10,7 @@
 #include "AppFixture.h"
 #include "ConfigFile.h"
 #include "ErrorBox.h"
+#include "SettingsFile.h"
 #include "StorageError.h"
 
 namespace tavrin::test {
@@ -69,6 +70,37 @@ TEST(ErrorTextTest, TheSystemsWordsShowAsTheyCame)
     const StorageError error("C:/Tavrin/settings.ini", FileCondition::Other, "Сетевой путь не найден");
     EXPECT_EQ(ErrorText(error),
         Text("Ошибка ввода-вывода (Сетевой путь не найден): ") + QDir::toNativeSeparators("C:/Tavrin/settings.ini"));
+}
+
+// The conditions that the program finds itself are worded in Russian too,
+// never passed on as English phrases.
+TEST(ErrorTextTest, TheProgramsOwnConditionsAreWordedInRussian)
+{
+    struct Case {
+        StorageError error;
+        const char* expected;
+    };
+    const auto fromSettings = [](std::string_view bytes) {
+        std::string portName;
+        DeviceConfig config;
+        try {
+            ReadSettingsBytes("C:/Tavrin/settings.ini", bytes, portName, config);
+        } catch (const StorageError& error) {
+            return error;
+        }
+        return StorageError("", FileCondition::Other, "read without an error");
+    };
+    const Case cases[] = {
+        {fromSettings("\xEF\xBB\xBF[Programm Settings]\r\nPort Name=\xFF\r\n"),
+            "Текст файла не соответствует его кодировке: "},
+        {fromSettings("\xEF\xBB\xBF[Programm Settings]\r\nPort Name=\xE6\x97\xA5\r\n"),
+            "Значение «Port Name» содержит символ, которого нет в кодировке Windows-1251: "},
+        {StorageError("C:/Tavrin/settings.ini", FileCondition::NoFieldsSection), "Нет раздела [Fields]: "},
+        {StorageError("C:/Tavrin/settings.ini", FileCondition::ProgramPathUnknown),
+            "Система не сообщила путь к программе: "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorText(c.error), Text(c.expected) + QDir::toNativeSeparators("C:/Tavrin/settings.ini"));
 }
 
 }  // namespace

@@ -406,6 +406,11 @@ TEST(CliHelpTest, EachCommandHasItsOwnHelp)
         EXPECT_GT(Lines(result.out).size(), 1u) << command;
         EXPECT_EQ(result.err, "") << command;
     }
+    // What "ports" lists is this system's: COM ports on Windows, device nodes elsewhere.
+    const CliResult ports = RunCli({"ports", "--help"});
+    const bool windows = !kCliLauncher.empty();
+    EXPECT_EQ(ports.out.find("/dev/") == std::string::npos, windows) << ports.out;
+    EXPECT_EQ(ports.out.find("COM number") != std::string::npos, windows) << ports.out;
 }
 
 }  // namespace

@@ -18,8 +18,11 @@ TEST(AppPathsTest, SettingsSitBesideTheExecutableWhateverTheCurrentFolder)
     EXPECT_EQ(ExecutableDir(), dir);
     std::filesystem::current_path(before);
 
-    EXPECT_EQ(SettingsPath(), dir + "/settings.ini");
-    EXPECT_EQ(PortsDir(), dir + "/ports");
+    EXPECT_EQ(SettingsPath(), dir + kPathSeparator + "settings.ini");
+    EXPECT_EQ(PortsDir(), dir + kPathSeparator + "ports");
+    // One kind of separator in the paths shown (Windows: no "C:\\app/settings.ini").
+    const char otherSeparator = kPathSeparator == '/' ? '\\' : '/';
+    EXPECT_EQ(SettingsPath().find(otherSeparator), std::string::npos) << SettingsPath();
 }
 
 struct ConfigDirCase {
