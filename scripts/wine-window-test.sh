@@ -5,7 +5,8 @@
 # adapter has: find it ("Автоопределение"), read the device, compare, save a
 # .bin, open another .bin, program the device with it, exit. Then checks what
 # each step must leave behind, and keeps pictures of the main window and of a
-# message box in SHOTS.
+# message box in SHOTS. Wine runs as a Russian Windows does (code page 1251),
+# and the program lies in a folder named in Cyrillic, its settings.ini beside it.
 set -euo pipefail
 if [ -z "${TAVRIN_ON_XVFB:-}" ]; then
   exec env TAVRIN_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -30,7 +31,7 @@ fail() {
   rm -rf "$gui/window-test-failure"
   mkdir -p "$gui/window-test-failure"
   cp "$work"/*.png "$work"/*.ini "$work/tavrin.log" "$gui/window-test-failure/" 2>/dev/null || true
-  cp "$work/app/settings.ini" "$gui/window-test-failure/settings-written.ini" 2>/dev/null || true
+  cp "$app/settings.ini" "$gui/window-test-failure/settings-written.ini" 2>/dev/null || true
   echo "The screen at the failure and before: $gui/window-test-failure/" >&2
   exit 1
 }
@@ -44,8 +45,9 @@ make_image device 9001112233 Alarm-1
 make_image other 9004445566 Alarm-2
 cp "$work/device.bin" "$work/device-before.bin"
 
-mkdir -p "$work/app" "$work/ports"
-cp "$gui/bin/tavrin.exe" "$work/app/"
+app="$work/Программа техника"
+mkdir -p "$app" "$work/ports"
+cp "$gui/bin/tavrin.exe" "$app/"
 "$here/wine-ports.sh" "$prefix" "$work/ports" 1 2 3 4 7
 # Debian's Wine offers programs its own faces (MS Sans Serif, Tahoma) only from
 # the prefix's Fonts folder, where Windows keeps its fonts too.
@@ -54,7 +56,7 @@ ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
 simulator=$!
 
 # The file dialogs start in the working folder, where the files are.
-(cd "$work" && exec "$here/wine-run.sh" "$prefix" "$work/app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
+(cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
 main=
 for _ in $(seq 600); do
   # Windows come and go while Wine starts: a search may meet one that is gone.
@@ -178,11 +180,11 @@ fi
 echo "Exit: the file menu's Выход"
 click_menu 20
 press_in "$main" Up Return
-wait_for_file "$work/app/settings.ini" || fail "settings.ini was not written beside tavrin.exe at Выход"
+wait_for_file "$app/settings.ini" || fail "settings.ini was not written beside tavrin.exe at Выход"
 cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
 cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
-tr -d '\r' < "$work/app/settings.ini" | grep -qx 'N_1=9004445566' || fail "settings.ini does not hold the configuration opened"
-tr -d '\r' < "$work/app/settings.ini" | grep -qx 'Port Name=COM7' || fail "the search did not make COM7 the port"
+tr -d '\r' < "$app/settings.ini" | grep -qx 'N_1=9004445566' || fail "settings.ini does not hold the configuration opened"
+tr -d '\r' < "$app/settings.ini" | grep -qx 'Port Name=COM7' || fail "the search did not make COM7 the port"
 
 mkdir -p "$shots"
 cp "$work/main-after-read.png" "$shots/windows-main.png"

@@ -163,8 +163,11 @@ std::string PortInFileName(const std::string& portName)
 
 std::string JournalDirBeside(const std::string& settingsPath)
 {
+    // Joined with the settings path's own separator, so the path shows one kind.
     const std::size_t separator = settingsPath.find_last_of("/\\");
-    return (separator == std::string::npos ? "." : settingsPath.substr(0, separator)) + kPathSeparator + "journal";
+    if (separator == std::string::npos)
+        return std::string(".") + kPathSeparator + "journal";
+    return settingsPath.substr(0, separator + 1) + "journal";
 }
 
 bool JournalSwitchedOn(const std::string& settingsPath)

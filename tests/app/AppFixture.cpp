@@ -13,7 +13,7 @@ namespace tavrin::test {
 
 AppFixture::AppFixture() { std::filesystem::create_directory(dir / "ports"); }
 
-void AppFixture::WriteSettings(const std::string& text) const { WriteBytes(SettingsPath(), text); }
+void AppFixture::WriteSettings(const std::string& text) const { WriteBytes(SettingsFile(), text); }
 
 TForm1& AppFixture::StartWindow()
 {

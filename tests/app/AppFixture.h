@@ -22,6 +22,7 @@
 #include "ModalWatcher.h"
 #include "TForm1.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 #include "TestRecords.h"
 
 class QTreeWidgetItem;
@@ -35,7 +36,10 @@ class AppFixture : public ::testing::Test {
 protected:
     AppFixture();
 
-    std::string SettingsPath() const { return (dir / "settings.ini").string(); }
+    // settings.ini in settingsDir (the test's folder unless a test says), in
+    // UTF-8 as the window takes every path.
+    std::filesystem::path SettingsFile() const { return (settingsDir.empty() ? dir.Path() : settingsDir) / "settings.ini"; }
+    std::string SettingsPath() const { return Utf8(SettingsFile()); }
     void WriteSettings(const std::string& text) const;
 
     // Builds, shows and activates the window, as the program starts it.
@@ -75,6 +79,7 @@ protected:
     int CurrentChannel() const { return form->CurrentChannel; }
 
     TempDir dir;
+    std::filesystem::path settingsDir;  // where settings.ini lies when not in dir
     DeviceRoots deviceRoots;  // where the window looks for devices beyond COM1..COM4: nowhere unless a test says
     std::vector<int> exitCodes;
     ModalWatcher watcher;

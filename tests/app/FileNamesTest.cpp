@@ -63,6 +63,22 @@ TEST_F(FileNamesTest, TheErrorBoxNamesACyrillicPathAsTyped)
     EXPECT_EQ(watcher.boxes[0].text, Text("Файл не найден: ") + QDir::toNativeSeparators(PathText(missing)));
 }
 
+// A program unpacked into a folder named in Cyrillic keeps settings.ini beside itself there.
+TEST_F(FileNamesTest, SettingsInACyrillicFolderAreReadAndWritten)
+{
+    settingsDir = Folder("Программа техника");
+    WriteSettings("[Programm Settings]\r\nPort Name=COM3\r\n[Fields]\r\nN_1=9001112233\r\n");
+    StartWindow();
+    EXPECT_EQ(PortName(), "COM3");
+    EXPECT_EQ(Config().N_1, "9001112233");
+
+    Config().N_1 = "9004445566";
+    Action("N5")->trigger();
+    ASSERT_TRUE(watcher.boxes.empty()) << watcher.boxes[0].text.toStdString();
+    EXPECT_NE(ReadBytes(SettingsFile()).find("N_1=9004445566"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(settingsDir), fs::directory_iterator()), 1);
+}
+
 // The system's own words come in UTF-8 on every platform (on Windows from
 // FormatMessageW, in Russian on a Russian Windows).
 TEST(ErrorTextTest, TheSystemsWordsShowAsTheyCame)

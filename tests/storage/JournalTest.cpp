@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "AppPaths.h"
 #include "FileIo.h"
 #include "Journal.h"
 #include "SettingsFile.h"
@@ -219,7 +220,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
 
     const std::optional<StorageError> first = Record(JournalOperation::Read, "COM3", Image(1));
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->Path(), Utf8(Dir()) + "/2026-12-15 09.06.19 read COM3.bin");
+    EXPECT_EQ(first->Path(), Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.19 read COM3.bin");
     EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
     ASSERT_TRUE(journal.Failure().has_value());
     EXPECT_STREQ(journal.Failure()->what(), first->what());
@@ -252,7 +253,7 @@ TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWa
     EXPECT_EQ(row(entries[3]), "2026-12-15 09:06:21 read COM4");
     EXPECT_EQ(row(entries[4]), "2026-12-15 09:06:20 read COM3");
     EXPECT_EQ(row(entries[5]), "2026-12-15 09:06:19 program COM3");
-    EXPECT_EQ(entries[2].path, Utf8(Dir()) + "/2026-12-15 09.06.22 program COM3.bin");
+    EXPECT_EQ(entries[2].path, Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.22 program COM3.bin");
 }
 
 TEST_F(JournalTest, AMissingFolderHasNoEntries) { EXPECT_TRUE(journal.Entries().empty()); }
@@ -260,7 +261,7 @@ TEST_F(JournalTest, AMissingFolderHasNoEntries) { EXPECT_TRUE(journal.Entries().
 TEST(JournalDirTest, IsBesideTheSettingsFile)
 {
     EXPECT_EQ(JournalDirBeside("/home/ann/.config/tavrin/settings.ini"), "/home/ann/.config/tavrin/journal");
-    EXPECT_EQ(JournalDirBeside("C:\\Tavrin\\settings.ini"), "C:\\Tavrin/journal");
+    EXPECT_EQ(JournalDirBeside("C:\\Tavrin\\settings.ini"), "C:\\Tavrin\\journal");
 }
 
 struct SwitchCase {
