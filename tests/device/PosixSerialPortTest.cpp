@@ -391,7 +391,7 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 }
 
 // A lock file found in place before the open, by what it holds.
-enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living, DeadInBinary, LivingInBinary };
+enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living, DeadInBinary, LivingInBinary, DigitLikeInBinary };
 
 struct LockCase {
     const char* label;
@@ -423,6 +423,8 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
         {Owner::Living, LockText(getppid())},
         {Owner::DeadInBinary, BinaryLockText(DeadPid())},
         {Owner::LivingInBinary, BinaryLockText(getppid())},
+        // Above any PID the kernel gives, its first byte the digit 7.
+        {Owner::DigitLikeInBinary, BinaryLockText(0x400037)},
     };
     const std::string before = contents.at(row.owner);
     std::ofstream(LockFile(), std::ios::binary) << before;
@@ -447,7 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
         LockCase{"LivingOwnerRefuses", Owner::Living, false},
         LockCase{"DeadOwnerInBinaryIsTakenOver", Owner::DeadInBinary, true},
-        LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false}),
+        LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false},
+        LockCase{"BinaryPidThatBeginsLikeADigitIsTakenOver", Owner::DigitLikeInBinary, true}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
