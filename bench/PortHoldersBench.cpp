@@ -1,9 +1,11 @@
 // bench-port-holders: the cost of the look into /proc for another process that
 // has a port open, on this machine as it is, with a crowd of sleeping children
 // that each hold a few files, and with one child that holds 20,000
-// descriptors. Each figure is also given per thousand descriptors looked at.
-// Goal: a port opens and closes within 0.5 ms on a quiet desktop, and within
-// 50 ms beside a process that holds 20,000 descriptors.
+// descriptors. Each look is also given per thousand descriptors looked at.
+// The look runs beside the exchange: an open and close stops it, and the
+// first byte taken waits for its end, so both are timed. Goal: a port opens
+// and closes within 0.5 ms on a quiet desktop; beside a process that holds
+// 20,000 descriptors, the first byte is taken within 50 ms of the open.
 //
 //   bench-port-holders [CHILDREN]   (default 2000, at most 4000)
 //
@@ -174,12 +176,25 @@ void MeasureLook(const char* name, const struct stat& node)
         name, Processes(), descriptors, median, ms.back(), cpu, median / thousands, cpu / thousands);
 }
 
-void MeasureOpen(const char* name, PosixSerialPort& port, const std::string& terminal)
+// Times an open and close, and an open until a byte that the far end sends
+// at once is taken: the look's whole cost as an exchange would wait for it.
+void MeasureOpen(const char* where, PosixSerialPort& port, test::PtyPeer& peer)
 {
-    bench::Measure(name, 20, 0, [&] {
-        port.Open(terminal, kDeviceBaud);
+    constexpr int kRuns = 20;
+    bench::Measure(("open + close, " + std::string(where)).c_str(), kRuns, 0, [&] {
+        port.Open(peer.TerminalPath(), kDeviceBaud);
         port.Close();
     });
+    int taken = 0;
+    bench::Measure(("open + first byte, " + std::string(where)).c_str(), kRuns, 0, [&] {
+        port.Open(peer.TerminalPath(), kDeviceBaud);
+        peer.Send({0x42});
+        uint8_t byte = 0;
+        taken += static_cast<int>(port.Read(&byte, 1));
+        port.Close();
+    });
+    if (taken != kRuns)
+        std::printf("  the byte was taken in %d of %d runs\n", taken, kRuns);
 }
 
 }  // namespace
@@ -207,7 +222,7 @@ int main(int argc, char* argv[])
         std::fclose(load);
     }
     MeasureLook("look, this machine", terminal);
-    MeasureOpen("open + close, this machine", port, peer.TerminalPath());
+    MeasureOpen("this machine", port, peer);
 
     {
         Crowd crowd;
@@ -218,7 +233,7 @@ int main(int argc, char* argv[])
         std::printf(
             "  %d sleeping children, each holding %d files, a pipe and a socket pair\n", started, kFilesPerChild);
         MeasureLook("look, with the children", terminal);
-        MeasureOpen("open + close, with the children", port, peer.TerminalPath());
+        MeasureOpen("with the children", port, peer);
     }
     {
         Crowd crowd;
@@ -231,7 +246,7 @@ int main(int argc, char* argv[])
         });
         std::printf("  one child holding up to %d descriptors%s\n", kManyDescriptors, started ? "" : ": not started");
         MeasureLook("look, beside the child", terminal);
-        MeasureOpen("open + close, beside the child", port, peer.TerminalPath());
+        MeasureOpen("beside the child", port, peer);
     }
     return 0;
 }

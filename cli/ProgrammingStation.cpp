@@ -67,8 +67,9 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
 {
     SignalsHeld held;
     Probe probe;
-    probe.opened = port.Open(portName, kDeviceBaud);
-    probe.answers = probe.opened && Identify(port);
+    probe.answers = port.Open(portName, kDeviceBaud) && Identify(port);
+    // Also false when the port found another holder after it opened.
+    probe.opened = !port.OpenRefused();
     if (probe.answers) {
         ConfigImage image{};
         if (port.Read(image.data(), image.size()) == image.size())

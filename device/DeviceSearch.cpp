@@ -32,7 +32,8 @@ bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
             port.Close();
             return true;
         }
-        host.AppendLog(kNotIdentified);
+        // The port may find another holder once it is open, and close itself.
+        host.AppendLog(port.OpenRefused() ? kNotOpened : kNotIdentified);
     } else {
         host.AppendLog(kNotOpened);
     }

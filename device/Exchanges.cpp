@@ -107,7 +107,9 @@ std::optional<Outcome> ReadAnswer(SerialPort& port, const Pair& ack)
     return std::nullopt;
 }
 
-// Opens the port and gets the command acknowledged: nothing on success, else the failure.
+// Opens the port and gets the command acknowledged: nothing on success, else
+// the failure. A port that found another holder after its open gives no
+// answer, and is told as one that would not open.
 std::optional<Outcome> StartExchange(
     SerialPort& port, const std::string& portName, const Pair& command, const Pair& ack)
 {
@@ -115,7 +117,8 @@ std::optional<Outcome> StartExchange(
         return Outcome::PortNotOpened;
     if (SendCommand(port, command) != command.size())
         return Outcome::CommandNotSent;
-    return ReadAnswer(port, ack);
+    const std::optional<Outcome> failure = ReadAnswer(port, ack);
+    return failure && port.OpenRefused() ? Outcome::PortNotOpened : failure;
 }
 
 void TellStartFailure(DeviceReport& report, Outcome failure, const SerialPort& port, const std::string& portName)

@@ -99,28 +99,51 @@ std::optional<long> MasterIndex(int proc, const std::string& fdinfo)
     return std::strtol(line + std::strlen("tty-index:"), nullptr, 10);
 }
 
+// The size of a process's descriptor folder (/proc/PID/fd), which since
+// Linux 6.2 is the number of its open descriptors (0 before); 0 when it
+// cannot be told.
+std::size_t FolderSize(int proc, const std::string& fdFolder)
+{
+    struct statx folder { };
+    if (statx(proc, fdFolder.c_str(), AT_STATX_DONT_SYNC, STATX_SIZE, &folder) != 0)
+        return 0;
+    return folder.stx_size;
+}
+
 // One look, process by process, within the bound on descriptors.
 class HolderSearch {
 public:
-    explicit HolderSearch(const struct stat& node) : node_(node), ptyIndex_(PtyIndex(node.st_rdev)) { }
+    // proc: the descriptor of /proc.
+    HolderSearch(const struct stat& node, int proc, std::stop_token stop)
+        : node_(node),
+          ptyIndex_(PtyIndex(node.st_rdev)),
+          stop_(std::move(stop)),
+          sizesCount_(FolderSize(proc, "self/fd") > 0)
+    {
+    }
 
-    // A holder is found, or the bound reached.
-    bool Done() const { return !holder_.empty() || cutShort_; }
+    // A holder is found, the bound reached, or a stop requested.
+    bool Done() const { return !holder_.empty() || cutShort_ || stop_.stop_requested(); }
 
     // Looks at the descriptors of the process; false, having looked at none,
     // when they are many and evenIfMany is false: the process is for later.
     bool LookInto(int proc, const char* pid, bool evenIfMany)
     {
-        ProcFolder fds(proc, std::string(pid) + "/fd");
+        const std::string fdFolder = std::string(pid) + "/fd";
+        // Kernel threads, many of a machine's processes, have no descriptor:
+        // where the folder's size tells that, one statx spares listing it.
+        if (sizesCount_ && FolderSize(proc, fdFolder) == 0)
+            return true;
+        ProcFolder fds(proc, fdFolder);
         std::vector<const char*> names;
         bool usesNode = false;
         std::vector<std::string> masters;
-        for (bool first = true; !cutShort_ && fds.Next(names); first = false) {
+        for (bool first = true; !cutShort_ && !stop_.stop_requested() && fds.Next(names); first = false) {
             if (first && !fds.Ended() && !evenIfMany)
                 return false;
             for (const char* fd : names) {
                 cutShort_ = left_ == 0;
-                if (cutShort_)
+                if (cutShort_ || stop_.stop_requested())
                     break;
                 --left_;
                 if (std::optional<CharDevice> file = DeviceOf(fds.Fd(), fd)) {
@@ -138,7 +161,7 @@ public:
     HolderLook Result() const
     {
         HolderLook look;
-        look.complete = !holder_.empty() || !cutShort_;
+        look.complete = !holder_.empty() || (!cutShort_ && !stop_.stop_requested());
         if (!holder_.empty()) {
             const long pid = std::strtol(holder_.c_str(), nullptr, 10);
             look.holder = PortHolder{pid, ProgramName(pid)};
@@ -186,6 +209,8 @@ private:
 
     const struct stat node_;
     const std::optional<long> ptyIndex_;
+    const std::stop_token stop_;
+    const bool sizesCount_;  // the size of a descriptor folder counts its descriptors
     std::size_t left_ = kMostDescriptorsLooked;
     bool cutShort_ = false;  // a descriptor was left unlooked-at
     std::string holder_;
@@ -193,11 +218,11 @@ private:
 
 }  // namespace
 
-HolderLook FindPortHolder(const struct stat& node)
+HolderLook FindPortHolder(const struct stat& node, std::stop_token stop)
 {
     ProcFolder proc(AT_FDCWD, kProc);
     const std::string self = std::to_string(getpid());
-    HolderSearch search(node);
+    HolderSearch search(node, proc.Fd(), std::move(stop));
     std::vector<std::string> many;
     std::vector<const char*> pids;
     while (!search.Done() && proc.Next(pids))

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace tavrin {
@@ -19,7 +20,7 @@ struct PortHolder {
 // What a look for the holders of a device found.
 struct HolderLook {
     std::optional<PortHolder> holder;
-    bool complete = true;  // false when it stopped at its bound before it saw every process it may see
+    bool complete = true;  // false when it stopped (at its bound, or asked to) before it saw every process it may see
 };
 
 // At most this many descriptors are looked at in one look (a few tens of
@@ -31,8 +32,9 @@ constexpr std::size_t kMostDescriptorsLooked = 10000;
 // `node` (as stat gives it) open, under whatever name it opened it: every
 // descriptor's own device is compared. Processes of other users are seen only
 // by root. For a pseudo-terminal, a process that also holds its master (the
-// far end of the line) does not count.
-HolderLook FindPortHolder(const struct stat& node);
+// far end of the line) does not count. A stop requested through stop ends the
+// look before the next descriptor.
+HolderLook FindPortHolder(const struct stat& node, std::stop_token stop = {});
 
 // The program name of a running process (/proc/PID/comm), "" when unknown.
 std::string ProgramName(long pid);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,9 @@ std::optional<long> ReadPid(const std::string& path)
         return 0;
     char* end = nullptr;
     long pid = std::strtol(text, &end, 10);
-    if (end == text) {
+    // A binary number's first byte may read as a digit: text ends at its digits.
+    const bool isText = end != text && (end == text + got || std::isspace(static_cast<unsigned char>(*end)));
+    if (!isText) {
         if (got != sizeof(int32_t))
             return 0;
         int32_t binary = 0;

@@ -194,10 +194,13 @@ std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) co
     return PortHolder{pid, ProgramName(pid)};
 }
 
-// Opens the node and makes it ours alone. Nothing is written to a node that
-// is no device's terminal, nor to one that another process has open: a
+// Opens the node and makes it ours alone. Nothing is taken from a node that
+// is no device's terminal, nor from one that another process has open: a
 // program that takes no lock (a terminal program, a modem manager probing a
-// new adapter) would otherwise read the device's bytes along with us.
+// new adapter) would otherwise read the device's bytes along with us. The look
+// for such a process walks all of /proc, so it runs beside the exchange (see
+// AloneOnTheNode); only a terminal whose exclusive flag is already up waits
+// for it here.
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -220,14 +223,13 @@ bool PosixSerialPort::TakeNode(const std::string& path)
     std::optional<serial_struct> serial = SerialSettings(fd_);
     if (serial && serial->type == PORT_UNKNOWN)
         return OpenFailed(Because(OpenFailureReason::NotFound));
-    const HolderLook look = FindPortHolder(node);
-    if (look.holder)
-        return OpenFailed(HeldBy(look.holder));
     // Another handle of this program, or a program that this user cannot see
     // in /proc, is named by its lock file where it made one.
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path)))
-        return OpenFailed(HeldBy(LockOwner(DeviceNode(path))));
-    if (!HoldExclusively(look.complete))
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path))) {
+        std::optional<PortHolder> owner = LockOwner(DeviceNode(path));
+        return OpenFailed(HeldBy(owner ? owner : FindPortHolder(node).holder));
+    }
+    if (!HoldExclusively(node))
         return false;
     // An FTDI-style adapter holds each reply back by its latency timer unless told otherwise.
     if (serial && (serial->flags & ASYNC_LOW_LATENCY) == 0)
@@ -241,22 +243,43 @@ bool PosixSerialPort::TakeNode(const std::string& path)
 }
 
 // Sets the terminal's exclusive flag (TIOCEXCL), which keeps every later open
-// out but root's. Root passes another program's flag, so it is looked at
-// first. A pseudo-terminal keeps the flag after its holder has gone, as long
-// as its other end is open: a flag that a whole look into /proc found no other
-// handle behind is stale, and the port is taken over as after a stale lock
-// file, the flag left standing as it was found.
-bool PosixSerialPort::HoldExclusively(bool lookedAtAll)
+// out but root's, and starts the look for a process that opened the node
+// before. Root passes another program's flag, so it is looked at first, with
+// the whole look at once. A pseudo-terminal keeps the flag after its holder
+// has gone, as long as its other end is open: a flag that a whole look into
+// /proc found no other handle behind is stale, and the port is taken over as
+// after a stale lock file, the flag left standing as it was found.
+bool PosixSerialPort::HoldExclusively(const struct stat& node)
 {
     int heldExclusively = 0;
     if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
-    if (heldExclusively != 0)
-        return lookedAtAll || OpenFailed(HeldBy(std::nullopt));
+    if (heldExclusively != 0) {
+        const HolderLook look = FindPortHolder(node);
+        return (look.complete && !look.holder) || OpenFailed(HeldBy(look.holder));
+    }
     if (ioctl(fd_, TIOCEXCL) != 0)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;
+    look_.Start(node);
     return true;
+}
+
+// Waits, until the deadline at the latest, for the look for another holder
+// to end; true once it found none. One that found another holder closes the
+// port, which keeps why as its open failure.
+bool PosixSerialPort::AloneOnTheNode(Clock::time_point deadline)
+{
+    if (!look_.Pending())
+        return true;
+    while (!look_.Ended())
+        if (WaitFor(look_.EndedFd(), POLLIN, deadline) != Wait::Ready)
+            return false;
+    const std::optional<PortHolder> holder = look_.Take().holder;
+    if (!holder)
+        return true;
+    Close();
+    return OpenFailed(HeldBy(holder));
 }
 
 // Sets every line setting afresh, whatever the port held before: raw 8N1 at
@@ -304,11 +327,16 @@ void PosixSerialPort::Flush()
     while (tcdrain(fd_) != 0 && errno == EINTR && !StopRequested()) { }
 }
 
+// The first write (the command) may go out while the look for another holder
+// runs; no later one does.
 std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
     const Clock::time_point deadline = Clock::now() + TotalTimeout(n);
+    if (wroteSinceOpen_ && !AloneOnTheNode(deadline))
+        return 0;
+    wroteSinceOpen_ = true;
     std::size_t sent = 0;
     while (sent < n) {
         ssize_t written = write(fd_, data + sent, n - sent);
@@ -316,18 +344,22 @@ std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
             sent += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
-        } else if (written == 0 || errno != EAGAIN || WaitFor(POLLOUT, deadline) != Wait::Ready) {
+        } else if (written == 0 || errno != EAGAIN || WaitFor(fd_, POLLOUT, deadline) != Wait::Ready) {
             break;
         }
     }
     return sent;
 }
 
+// Bytes that come while the look for another holder runs wait in the
+// terminal's queue until it has found none.
 std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
     const Clock::time_point deadline = Clock::now() + TotalTimeout(n);
+    if (!AloneOnTheNode(deadline))
+        return 0;
     Clock::time_point end = deadline;
     std::size_t got = 0;
     while (got < n) {
@@ -342,7 +374,7 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
         // Zero means the line hung up; any error but "nothing yet" ends it too.
         if (count == 0 || errno != EAGAIN)
             break;
-        Wait wait = WaitFor(POLLIN, end);
+        Wait wait = WaitFor(fd_, POLLIN, end);
         if (wait == Wait::TimedOut)
             break;
         if (wait == Wait::HungUp) {
@@ -354,10 +386,10 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
     return got;
 }
 
-// Blocks in ppoll, never spinning: Ready when events are possible, TimedOut
-// at the deadline or once a stop is requested, HungUp when the line is gone
-// or the node failed.
-PosixSerialPort::Wait PosixSerialPort::WaitFor(short events, Clock::time_point deadline)
+// Blocks in ppoll on fd, never spinning: Ready when events are possible,
+// TimedOut at the deadline or once a stop is requested, HungUp when the line
+// is gone or the descriptor failed.
+PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -365,7 +397,7 @@ PosixSerialPort::Wait PosixSerialPort::WaitFor(short events, Clock::time_point d
             return Wait::TimedOut;
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
         timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
-        pollfd node{fd_, events, 0};
+        pollfd node{fd, events, 0};
         int ready = ppoll(&node, 1, &timeout, nullptr);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -380,6 +412,8 @@ void PosixSerialPort::Close()
 {
     if (fd_ < 0)
         return;
+    look_.Stop();
+    wroteSinceOpen_ = false;
     if (savedSettings_)
         tcsetattr(fd_, TCSANOW, &*savedSettings_);
     savedSettings_.reset();

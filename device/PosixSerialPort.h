@@ -2,7 +2,8 @@
 // The serial port on a POSIX system: a terminal device in raw mode, 8N1, with
 // the device's time-outs kept by poll on the monotonic clock. The port is
 // exclusive: an flock on the node and the lock file in the lock folder keep out
-// every other handle, of this program or another, root's included.
+// every other handle, of this program or another, root's included, and a
+// program that took neither is found in /proc.
 
 #include <termios.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "HolderLookThread.h"
 #include "PortHolders.h"
 #include "PortLock.h"
 #include "SerialPort.h"
@@ -27,27 +29,32 @@ public:
     // Closes any earlier handle, then opens the name (Windows-1251) as
     // PortPath gives it. A missing node, a serial port with no UART behind it,
     // one that is no terminal or is one of the machine's own (IsSystemTerminal:
-    // the user's terminal, the console), one that another process has open, or
-    // one already held (an flock, a lock file, TIOCEXCL) yields false with nothing
-    // left open; settings the line rejects (an unsupported baud rate, for one)
-    // yield false with the port open and held until Close. LastOpenFailure
-    // says which, naming the holder where /proc or the lock file tells it.
-    // Where the driver allows it, the port is set to low latency until Close.
+    // the user's terminal, the console), or one already held (an flock, a lock
+    // file, TIOCEXCL) yields false with nothing left open; settings the line
+    // rejects (an unsupported baud rate, for one) yield false with the port
+    // open and held until Close. LastOpenFailure says which, naming the holder
+    // where the lock file or /proc tells it. Another process that has the node
+    // open with no lock is looked for in /proc on a thread of the port's own,
+    // which Close stops: Read and Write wait for it as SerialPort says. Where
+    // the driver allows it, the port is set to low latency until Close.
     bool Open(const std::string& name, int baud) override;
 
     // Waits until buffered output has gone out; received bytes stay.
     void Flush() override;
 
     // Sends n bytes; returns how many went out within 2n + 1000 ms. A hang-up
-    // or line error ends it at once with the count so far.
+    // or line error ends it at once with the count so far. All but the first
+    // after the open wait for the look for another holder.
     std::size_t Write(const uint8_t* data, std::size_t n) override;
 
     // Reads up to n bytes; ends when n arrived, at 2n + 1000 ms, 100 ms after
     // the last byte once one came, or at once on a hang-up or line error.
+    // Reads no byte before the look for another holder has found none.
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
 
-    // Gives the terminal back its settings (and latency) from before the open,
-    // releases the locks and the node; does nothing when not open.
+    // Stops the look for another holder, gives the terminal back its settings
+    // (and latency) from before the open, releases the locks and the node;
+    // does nothing when not open.
     void Close() override;
 
 private:
@@ -56,10 +63,11 @@ private:
     enum class Wait { Ready, TimedOut, HungUp };
 
     bool TakeNode(const std::string& path);
-    bool HoldExclusively(bool lookedAtAll);
+    bool HoldExclusively(const struct stat& node);
+    bool AloneOnTheNode(Clock::time_point deadline);
     std::optional<PortHolder> LockOwner(const std::string& node) const;
     bool ApplyLineSettings(int baud);
-    Wait WaitFor(short events, Clock::time_point deadline);
+    Wait WaitFor(int fd, short events, Clock::time_point deadline);
 
     std::string portsDir_;
     PortLock lock_;
@@ -67,6 +75,8 @@ private:
     bool exclusive_ = false;  // this handle set TIOCEXCL
     bool lowLatencySet_ = false;  // this handle set ASYNC_LOW_LATENCY
     std::optional<termios> savedSettings_;  // the terminal's settings before ours
+    HolderLookThread look_;  // for another holder: pending from the open until it found none
+    bool wroteSinceOpen_ = false;
 };
 
 }  // namespace tavrin

@@ -44,11 +44,17 @@ public:
     // Opens the named port exclusively at the given baud rate, 8N1, raw, with the
     // device's time-outs. True only when the port is open and both the line
     // settings and the time-outs were applied; a false result may leave it open,
-    // and the caller's Close releases it.
+    // and the caller's Close releases it. Another program that has the port
+    // open may be found only after a true result (see below).
     virtual bool Open(const std::string& name, int baud) = 0;
 
-    // Why the last Open gave false; reason None after one that gave true.
+    // Why the port would not open: after an Open that gave false, and after
+    // one that gave true when the port found another holder later; reason
+    // None otherwise.
     virtual const OpenFailure& LastOpenFailure() const { return openFailure_; }
+
+    // True when the last Open gave false, or the port closed itself after it.
+    bool OpenRefused() const { return LastOpenFailure().reason != OpenFailureReason::None; }
 
     // Returns once buffered output has gone out; discards no received byte.
     virtual void Flush() = 0;
@@ -59,6 +65,15 @@ public:
     // Reads up to n bytes; returns how many arrived (0..n). Ends at the latest
     // 2n + 1000 ms after the start, and 100 ms after the last byte once one came.
     virtual std::size_t Read(uint8_t* buffer, std::size_t n) = 0;
+
+    // Another program that has the port open and takes no lock of any kind
+    // is kept from the exchange. Windows refuses the open itself. On Linux the
+    // look for it (into /proc) runs beside the exchange: the first Write after
+    // the open (the command) may reach the device before the look ends, but
+    // no later Write goes out and no received byte is given before it has
+    // found no other holder, within each call's own time-out. When it finds
+    // one, the port closes itself: that Read or Write and all after it give 0
+    // bytes, and LastOpenFailure names the holder as a refused Open would.
 
     // Releases the port and its locks; does nothing when it is not open.
     virtual void Close() = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DeviceSearch.h"
+#include "HoldingProgram.h"
 #include "SimulatedPorts.h"
 
 namespace tavrin {
@@ -36,7 +37,8 @@ public:
     std::vector<std::string> trace;
 };
 
-enum class Port { Missing, Silent, WrongAnswer, ShortAnswer, Device };
+// HeldDevice: a device whose port another program holds, taking no lock.
+enum class Port { Missing, Silent, WrongAnswer, ShortAnswer, Device, HeldDevice };
 
 struct SearchCase {
     const char* name;
@@ -55,6 +57,7 @@ TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
     const SearchCase& row = GetParam();
     test::SimulatedPorts ports;
     const std::size_t fdsBefore = test::OpenFdCount();
+    std::vector<std::unique_ptr<test::HoldingProgram>> holders;
     for (int number = 1; number <= 4; ++number) {
         switch (row.ports[number - 1]) {
         case Port::Missing:
@@ -71,6 +74,9 @@ TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
             break;
         case Port::Device:
             ports.AddDevice(number);
+            break;
+        case Port::HeldDevice:
+            holders.push_back(std::make_unique<test::HoldingProgram>(ports.AddDevice(number).TerminalPath()));
             break;
         }
     }
@@ -107,6 +113,13 @@ std::vector<std::string> Failed(const std::string& name)
         "events", "log >>Fail\r\n", "events"};
 }
 
+// The port opened, and then found another holder.
+std::vector<std::string> HeldLate(const std::string& name)
+{
+    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
+        "events", "log >Не удаётся открыть порт\r\n", "events"};
+}
+
 std::vector<std::string> Found(const std::string& name)
 {
     return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
@@ -133,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
             "--Идентификация устройства...\r\n"
             ">>OK",
             Found(Com(1))},
+        SearchCase{"HeldDeviceThenDevice", {Port::HeldDevice, Port::Device, Port::Missing, Port::Missing}, "COM2",
+            "-Открытие порта: COM1\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">Не удаётся открыть порт\r\n"
+            "-Открытие порта: COM2\r\n"
+            ">Порт открыт\r\n"
+            "--Идентификация устройства...\r\n"
+            ">>OK",
+            Trace({HeldLate(Com(1)), Found(Com(2))})},
         SearchCase{"FoundNowhere", {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing}, "",
             "-Открытие порта: COM1\r\n"
             ">Порт открыт\r\n"

@@ -10,6 +10,7 @@
 #include "Crc16.h"
 #include "DeviceConfig.h"
 #include "Exchanges.h"
+#include "HoldingProgram.h"
 #include "SimulatedPorts.h"
 
 namespace tavrin {
@@ -38,7 +39,13 @@ public:
     {
         messages.push_back({kind, text, ports_.PortHeld()});
     }
+    void ReportOpenFailure(const std::string& text, const OpenFailure& why) override
+    {
+        holders.push_back(why.Holder());
+        Report(ReportKind::Error, text);
+    }
     std::vector<Message> messages;
+    std::vector<std::string> holders;  // the holder that each open failure named, "" for none
 
 private:
     const test::SimulatedPorts& ports_;
@@ -273,6 +280,32 @@ INSTANTIATE_TEST_SUITE_P(Names, PortNotOpenedTest,
         ClosedPortCase{
             "ControlCharactersEscaped", "/nonexistent/a\nb\x1b", "Не удается открыть порт: /nonexistent/a\\nb\\x1b"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program that holds the port and takes no lock is found once the command
+// has gone: the exchange takes no reply and sends no block, and tells the port
+// as not opened, naming the holder.
+TEST_F(ExchangeTest, APortThatAnotherProgramHoldsIsNotOpenedAndNamesIt)
+{
+    sim::SimulatedDevice& device = StartDevice({});
+    test::HoldingProgram holder(device.TerminalPath());
+    const std::vector<Message> expected = {{ReportKind::Error, "Не удается открыть порт: COM1", false}};
+    const std::vector<std::string> named = {"sleep, PID " + std::to_string(holder.Pid())};
+    ConfigImage image = FactoryImage();
+
+    RecordingReport read(ports_);
+    EXPECT_FALSE(ReadDevice(*port_, "COM1", image, read));
+    EXPECT_EQ(read.messages, expected);
+    EXPECT_EQ(read.holders, named);
+    EXPECT_EQ(image, FactoryImage()) << "the device's reply was taken";
+
+    RecordingReport program(ports_);
+    EXPECT_FALSE(ProgramDevice(*port_, "COM1", EditedImage(), program));
+    EXPECT_EQ(program.messages, expected);
+    EXPECT_EQ(program.holders, named);
+    EXPECT_EQ(device.BlockSends(), 0);
+    EXPECT_EQ(device.Image(), FactoryImage());
+    ExpectPortReleased();
+}
 
 // The identification is the first half of the read: only 0xEE 0x00 in full identifies.
 struct IdentifyCase {

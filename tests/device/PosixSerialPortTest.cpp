@@ -97,6 +97,14 @@ protected:
         return Millis(Clock::now() - start);
     }
 
+    // Has the device send a byte and reads it: the look for another holder,
+    // and the descriptors it holds in /proc meanwhile, have then ended.
+    bool TakeAByte()
+    {
+        uint8_t byte = 0;
+        return peer_.Send({0x42}) && port_.Read(&byte, 1) == 1 && byte == 0x42;
+    }
+
     test::TempDir dir_;
     test::PtyPeer peer_;
     PosixSerialPort port_{PortsDir(), LockDir()};
@@ -153,8 +161,10 @@ TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
 {
     const std::size_t fds = OpenFdCount();
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(TakeAByte());
     const std::size_t fdsWhileOpen = OpenFdCount();
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(TakeAByte());
     EXPECT_EQ(OpenFdCount(), fdsWhileOpen);
     port_.Close();
     EXPECT_EQ(OpenFdCount(), fds);
@@ -295,20 +305,68 @@ TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpe
     EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud));
 }
 
-TEST_F(PosixSerialPortTest, AProgramThatHoldsTheTerminalWithoutLocksKeepsItAndIsNamed)
+// A program that holds the terminal and takes no lock is found by the look
+// that runs beside the exchange: the command may reach the device before the
+// look ends, and then nothing goes either way, neither the device's reply nor
+// a data block; the port closes itself and names the holder.
+enum class NextStep { ReadTheReply, SendABlock };
+
+struct LateHolderCase {
+    const char* label;
+    NextStep next;
+};
+
+void PrintTo(const LateHolderCase& row, std::ostream* out) { *out << row.label; }
+
+class LateHolderTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LateHolderCase> {
+protected:
+    // Sends the command, has the device answer, and takes the next step; the
+    // count that step gave.
+    std::size_t Exchange()
+    {
+        EXPECT_EQ(port_.Write(kCommand.data(), kCommand.size()), kCommand.size());
+        EXPECT_EQ(peer_.Receive(kCommand.size(), 500ms), kCommand);
+        peer_.Send(kReply);
+        if (GetParam().next == NextStep::SendABlock)
+            return port_.Write(kBlock.data(), kBlock.size());
+        Bytes received;
+        TimedRead(kReply.size(), received);
+        return received.size();
+    }
+
+    const Bytes kCommand{0x10, 0xFF};
+    const Bytes kReply{0xEF, 0x00};
+    const Bytes kBlock = Bytes(34, 0x5A);
+};
+
+TEST_P(LateHolderTest, TakesNothingAndNamesTheHolder)
 {
+    const std::size_t stepSize = GetParam().next == NextStep::ReadTheReply ? kReply.size() : kBlock.size();
     {
         test::HoldingProgram holder(Terminal());
-        EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+        ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)) << "the look runs beside the exchange";
+        EXPECT_EQ(Exchange(), 0u);
+        EXPECT_TRUE(peer_.Receive(1, 200ms).empty()) << "a byte went out after the command";
         const OpenFailure why = port_.LastOpenFailure();
         EXPECT_EQ(why.reason, OpenFailureReason::HeldByAnotherProgram);
         EXPECT_EQ(why.holderPid, holder.Pid());
         EXPECT_EQ(why.holderName, test::HoldingProgram::kName);
+        EXPECT_TRUE(fs::is_empty(LockDir())) << "the port closed itself";
+
+        uint8_t byte = 0;
+        EXPECT_EQ(port_.Read(&byte, 1), 0u);
+        EXPECT_EQ(port_.Write(kBlock.data(), kBlock.size()), 0u);
         port_.Close();
-        EXPECT_TRUE(fs::is_empty(LockDir())) << "a held port gets no lock file of ours";
     }
-    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_EQ(Exchange(), stepSize) << "with the holder gone, the same exchange goes through";
+    EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::None);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, LateHolderTest,
+    ::testing::Values(LateHolderCase{"ReadingTheReply", NextStep::ReadTheReply},
+        LateHolderCase{"SendingABlock", NextStep::SendABlock}),
+    [](const ::testing::TestParamInfo<LateHolderCase>& info) { return std::string(info.param.label); });
 
 TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
 {
@@ -391,7 +449,7 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 }
 
 // A lock file found in place before the open, by what it holds.
-enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living, DeadInBinary, LivingInBinary };
+enum class Owner { Dead, NoPid, NoSuchPid, ThisProcess, Living, DeadInBinary, LivingInBinary, DigitLikeInBinary };
 
 struct LockCase {
     const char* label;
@@ -423,6 +481,8 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
         {Owner::Living, LockText(getppid())},
         {Owner::DeadInBinary, BinaryLockText(DeadPid())},
         {Owner::LivingInBinary, BinaryLockText(getppid())},
+        // Above any PID the kernel gives, its first byte the digit 7.
+        {Owner::DigitLikeInBinary, BinaryLockText(0x400037)},
     };
     const std::string before = contents.at(row.owner);
     std::ofstream(LockFile(), std::ios::binary) << before;
@@ -447,7 +507,8 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
         LockCase{"LivingOwnerRefuses", Owner::Living, false},
         LockCase{"DeadOwnerInBinaryIsTakenOver", Owner::DeadInBinary, true},
-        LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false}),
+        LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false},
+        LockCase{"BinaryPidThatBeginsLikeADigitIsTakenOver", Owner::DigitLikeInBinary, true}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
