@@ -31,7 +31,7 @@ protected:
 
     std::string Utf8Path(const std::string& name) const
     {
-        return Utf8(dir / FromUtf8(name));
+        return Utf8(dir.Path() / FromUtf8(name));
     }
     QString File(const std::string& name) const { return QString::fromStdString(Utf8Path(name)); }
 
