@@ -127,7 +127,7 @@ TEST_F(DesktopFilesTest, ABinFileThatDoesNotOpenWhenDroppedGivesTheBoxOfOpen)
     EXPECT_TRUE(Drop(form.get(), {File("short.bin")}));
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text,
-        QString::fromUtf8("Чтение за концом файла: ") + QDir::fromNativeSeparators(File("short.bin")));
+        QString::fromUtf8("Чтение за концом файла: ") + QDir::toNativeSeparators(File("short.bin")));
     EXPECT_EQ(Config(), fromSettings);
 }
 

@@ -18,6 +18,7 @@
 
 #include "AppFixture.h"
 #include "ConfigFile.h"
+#include "FileDialogOptions.h"
 #include "TestFiles.h"
 
 namespace tavrin::test {
@@ -69,6 +70,8 @@ TEST_F(RussianTextsTest, SaveDialogAndItsOverwriteQuestion)
 // shows its texts whole.
 TEST_F(RussianTextsTest, FileDialogColumns)
 {
+    if (!FileDialogOptions().testFlag(QFileDialog::DontUseNativeDialog))
+        GTEST_SKIP() << "the program shows the system's own file dialogs here";
     WriteBytes((dir / "station.bin").string(), std::string(128, '\0'));
     StartWindow();
     QMap<QString, QStringList> rows;
