@@ -56,7 +56,7 @@ ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
 simulator=$!
 
 # The file dialogs start in the working folder, where the files are.
-(cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
+(cd "$work" && exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
 main=
 for _ in $(seq 600); do
   # Windows come and go while Wine starts: a search may meet one that is gone.
@@ -127,11 +127,20 @@ echo "Find: Порт, Выбрать, Автоопределение"
 before=$(windows_shown)
 click_menu 58
 press_in "$main" Down Right Return
-search=$(wait_new_window "$before" 10) || fail "no search window after Автоопределение"
+wait_new_window "$before" 10 >/dev/null || fail "no window after Автоопределение"
+search=$(xdotool search --onlyvisible --name '^Поиск устройства$' 2>/dev/null | head -n 1) ||
+  fail "no search window after Автоопределение"
 # COM1 to COM4 lead nowhere; a port that Wine found on this machine may take a second.
 sleep 8
 import -window root "$work/search.png"
-press_in "$search" Escape
+# Its "Закрыть" button, at the bottom right (with no window manager, Wine
+# gives this window no key).
+eval "$(xdotool getwindowgeometry --shell "$search")"
+xdotool mousemove --window "$search" $(( WIDTH - 50 )) $(( HEIGHT - 22 )) click 1
+for _ in $(seq 50); do
+  windows_shown | grep -qx "$search" || break
+  sleep 0.1
+done
 windows_shown | grep -qx "$search" && fail "the search window did not close"
 
 echo "Read: the Считать button"
