@@ -27,6 +27,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*" >&2
+  for w in $(windows_shown); do echo "shown: $w $(xdotool getwindowname "$w" 2>/dev/null)" >&2; done
   import -window root "$work/failure.png" 2>/dev/null || true
   rm -rf "$gui/window-test-failure"
   mkdir -p "$gui/window-test-failure"
@@ -95,9 +96,15 @@ wait_new_window() {  # wait_new_window BEFORE SECONDS
   done
   return 1
 }
+# With no window manager the keys go to the window under the pointer: the
+# pointer rests on the window's title bar first.
+point_at() {  # point_at WINDOW
+  xdotool mousemove --window "$1" 40 6
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+}
 press_in() {  # press_in WINDOW KEYS...: keys to that window, then a moment to act
   local window=$1; shift
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  point_at "$window"
   xdotool key --clearmodifiers "$@"
   sleep 1
 }
@@ -117,7 +124,7 @@ accept_dialog() {  # accept_dialog DIALOG BEFORE
   return 1
 }
 type_in() {  # type_in WINDOW TEXT
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  point_at "$1"
   xdotool type --delay 20 "$2"
 }
 
@@ -162,8 +169,12 @@ press_in "$box" Return
 answer_file_dialog() {  # answer_file_dialog BUTTON_X NAME
   local before dialog
   before=$(windows_shown)
+  # The first click after a closed dialog may only give the window back its activation.
   click "$1" 14
-  dialog=$(wait_new_window "$before" 10) || fail "no file dialog for $2"
+  dialog=$(wait_new_window "$before" 5) || {
+    click "$1" 14
+    dialog=$(wait_new_window "$before" 10)
+  } || fail "no file dialog for $2"
   sleep 1
   type_in "$dialog" "$2"
   import -window root "$work/dialog-$2.png"
