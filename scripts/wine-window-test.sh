@@ -57,7 +57,7 @@ ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
 simulator=$!
 
 # The file dialogs start in the working folder, where the files are.
-(cd "$work" && exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
+(cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
 main=
 for _ in $(seq 600); do
   # Windows come and go while Wine starts: a search may meet one that is gone.
@@ -84,7 +84,8 @@ wait_for_file() {  # wait_for_file PATH: up to 10 s
   done
   return 1
 }
-windows_shown() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
+# Every window on the screen, named or not (Wine's file dialogs have no name).
+windows_shown() { { xdotool search --onlyvisible --name '^'; xdotool search --onlyvisible --class '.'; } 2>/dev/null | sort -u; }
 # Waits for a window other than those of before to show; prints its id.
 wait_new_window() {  # wait_new_window BEFORE SECONDS
   local before=$1
@@ -114,6 +115,11 @@ press_in() {  # press_in WINDOW KEYS...: keys to that window, then a moment to a
 accept_dialog() {  # accept_dialog DIALOG BEFORE
   for _ in 1 2 3; do
     press_in "$1" Return
+    # A Return more than the dialog takes would press the main window's focused button.
+    for _ in $(seq 50); do
+      windows_shown | grep -qx "$1" || break
+      sleep 0.1
+    done
     if ! windows_shown | grep -qx "$1"; then
       for left in $(comm -13 <(echo "$2") <(windows_shown)); do
         press_in "$left" Escape
@@ -189,17 +195,32 @@ echo "Open: the tool bar's open button, other.bin"
 answer_file_dialog 22 other.bin
 
 echo "Program: the Записать button"
-before=$(windows_shown)
+named_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
+before=$(named_windows)
 click 331 15
 sleep 6
 import -window root "$work/after-program.png"
-if box=$(wait_new_window "$before" 1); then
-  press_in "$box" Return
-fi
+# The box's window is the new one with a name (Wine names it by its caption or its button).
+box=$(comm -13 <(echo "$before") <(named_windows) | head -n 1)
+[ -n "$box" ] || fail "no answer box after Записать"
+# Its OK button, at the bottom right.
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove --window "$box" $(( WIDTH - 48 )) $(( HEIGHT - 22 )) click 1
+for _ in $(seq 50); do
+  windows_shown | grep -qx "$box" || break
+  sleep 0.1
+done
+windows_shown | grep -qx "$box" && fail "the answer box after Записать did not close"
 
 echo "Exit: the file menu's Выход"
+# Keys while the menu is not open would press the focused command button.
+before=$(windows_shown)
 click_menu 20
-press_in "$main" Up Return
+wait_new_window "$before" 3 >/dev/null || {
+  click_menu 20
+  wait_new_window "$before" 5 >/dev/null
+} || fail "the Файл menu did not open"
+xdotool key --clearmodifiers Up Return
 wait_for_file "$app/settings.ini" || fail "settings.ini was not written beside tavrin.exe at Выход"
 cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
 cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
