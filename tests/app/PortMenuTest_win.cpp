@@ -21,7 +21,7 @@ const QString kAdapter = "USB-SERIAL CH340 (COM7)";
 
 class PortMenuTest : public AppFixture {
 protected:
-    PortMenuTest() { deviceRoots.serialCommKey = PortsKey::kName; }
+    PortMenuTest() { deviceRoots.serialCommKey = PortsKey::Name(); }
 
     // COM3 is one of the four, listed once; COM12 comes after COM7.
     PortsKey ports_{

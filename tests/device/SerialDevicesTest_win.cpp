@@ -33,7 +33,7 @@ TEST(RegisteredPortsTest, ListsEachPortOnceByItsComNumberThenOtherNames)
     RegSetValueExW(
         key.Handle(), L"\\Device\\Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
 
-    const std::vector<SerialDevice> ports = ListRegisteredPorts(PortsKey::kName);
+    const std::vector<SerialDevice> ports = ListRegisteredPorts(PortsKey::Name());
 
     EXPECT_EQ(Names(ports), (std::vector<std::string>{"COM1", "COM2", "COM7", "COM12", "CNCA0"}));
     for (const SerialDevice& port : ports)
@@ -50,7 +50,7 @@ TEST(RegisteredPortsTest, APortIsLabelledWithTheFriendlyNameOfItsDevice)
     const PortsKey key({{L"\\Device\\Serial6", L"COM7"}, {L"\\Device\\Serial11", L"COM12"}});
     const PortsClassDevice adapter(L"USB-SERIAL CH340 (COM7)", L"COM7");
 
-    const std::vector<SerialDevice> ports = ListRegisteredPorts(PortsKey::kName);
+    const std::vector<SerialDevice> ports = ListRegisteredPorts(PortsKey::Name());
 
     ASSERT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0].label, "USB-SERIAL CH340 (COM7)");

@@ -11,7 +11,11 @@ namespace tavrin::test {
 
 namespace {
 
-const wchar_t kKeyPath[] = L"SOFTWARE\\Tavrin test SERIALCOMM";
+std::wstring KeyPath()
+{
+    const std::string name = PortsKey::Name();
+    return std::wstring(name.begin(), name.end());
+}
 
 void SetText(HKEY key, const std::wstring& name, const std::wstring& text)
 {
@@ -22,9 +26,11 @@ void SetText(HKEY key, const std::wstring& name, const std::wstring& text)
 
 }  // namespace
 
+std::string PortsKey::Name() { return "SOFTWARE\\Tavrin test SERIALCOMM " + std::to_string(GetCurrentProcessId()); }
+
 PortsKey::PortsKey(const std::vector<std::pair<std::wstring, std::wstring>>& values)
 {
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeyPath().c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_,
             nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("RegCreateKeyExW");
     for (const auto& [device, port] : values)
@@ -34,7 +40,7 @@ PortsKey::PortsKey(const std::vector<std::pair<std::wstring, std::wstring>>& val
 PortsKey::~PortsKey()
 {
     RegCloseKey(key_);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKeyPath);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, KeyPath().c_str());
 }
 
 void PortsKey::Add(const std::wstring& device, const std::wstring& port) const { SetText(key_, device, port); }

@@ -15,10 +15,10 @@
 namespace tavrin::test {
 
 // A key under HKEY_LOCAL_MACHINE holding the values (device, port name) in
-// the order given.
+// the order given; named after this process, as tests run side by side.
 class PortsKey {
 public:
-    static constexpr const char* kName = "SOFTWARE\\Tavrin test SERIALCOMM";
+    static std::string Name();
 
     explicit PortsKey(const std::vector<std::pair<std::wstring, std::wstring>>& values);
     ~PortsKey();
