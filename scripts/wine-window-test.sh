@@ -129,6 +129,18 @@ accept_dialog() {  # accept_dialog DIALOG BEFORE
   done
   return 1
 }
+# Clicks the window's button at its bottom right ("Закрыть", "OK") and waits
+# up to 5 s for the window to go.
+close_by_button() {  # close_by_button WINDOW
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $(( WIDTH - 48 )) $(( HEIGHT - 22 )) click 1
+  for _ in $(seq 50); do
+    windows_shown | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
 type_in() {  # type_in WINDOW TEXT
   point_at "$1"
   xdotool type --delay 20 "$2"
@@ -146,15 +158,8 @@ search=$(xdotool search --onlyvisible --name '^Поиск устройства$'
 # COM1 to COM4 lead nowhere; a port that Wine found on this machine may take a second.
 sleep 8
 import -window root "$work/search.png"
-# Its "Закрыть" button, at the bottom right (with no window manager, Wine
-# gives this window no key).
-eval "$(xdotool getwindowgeometry --shell "$search")"
-xdotool mousemove --window "$search" $(( WIDTH - 50 )) $(( HEIGHT - 22 )) click 1
-for _ in $(seq 50); do
-  windows_shown | grep -qx "$search" || break
-  sleep 0.1
-done
-windows_shown | grep -qx "$search" && fail "the search window did not close"
+# Its "Закрыть" button (with no window manager, Wine gives this window no key).
+close_by_button "$search" || fail "the search window did not close"
 
 echo "Read: the Считать button"
 click 235 15
@@ -203,14 +208,7 @@ import -window root "$work/after-program.png"
 # The box's window is the new one with a name (Wine names it by its caption or its button).
 box=$(comm -13 <(echo "$before") <(named_windows) | head -n 1)
 [ -n "$box" ] || fail "no answer box after Записать"
-# Its OK button, at the bottom right.
-eval "$(xdotool getwindowgeometry --shell "$box")"
-xdotool mousemove --window "$box" $(( WIDTH - 48 )) $(( HEIGHT - 22 )) click 1
-for _ in $(seq 50); do
-  windows_shown | grep -qx "$box" || break
-  sleep 0.1
-done
-windows_shown | grep -qx "$box" && fail "the answer box after Записать did not close"
+close_by_button "$box" || fail "the answer box after Записать did not close"
 
 echo "Exit: the file menu's Выход"
 # Keys while the menu is not open would press the focused command button.
