@@ -86,6 +86,8 @@ wait_for_file() {  # wait_for_file PATH: up to 10 s
 }
 # Every window on the screen, named or not (Wine's file dialogs have no name).
 windows_shown() { { xdotool search --onlyvisible --name '^'; xdotool search --onlyvisible --class '.'; } 2>/dev/null | sort -u; }
+# Those with a name: message boxes, menus and the program's own windows.
+named_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 # Waits for a window other than those of before to show; prints its id.
 wait_new_window() {  # wait_new_window BEFORE SECONDS
   local before=$1
@@ -200,7 +202,6 @@ echo "Open: the tool bar's open button, other.bin"
 answer_file_dialog 22 other.bin
 
 echo "Program: the Записать button"
-named_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 before=$(named_windows)
 click 331 15
 sleep 6
