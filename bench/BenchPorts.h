@@ -27,8 +27,10 @@ public:
 // Wire time of n bytes at 19200 baud, 10 bits a byte, in ms.
 inline double WireMs(int bytes) { return bytes * 10.0 * 1000.0 / 19200.0; }
 
-// Runs action repeatedly and prints mean, min and max, and the mean as a
-// ratio to wireMs when that is given. settle passes untimed before each run.
+// Runs action repeatedly and prints mean, median, min and max, and the mean
+// and the median as ratios to wireMs when that is given: a run that the
+// machine's other work delayed moves the mean, hardly the median. settle
+// passes untimed before each run.
 inline void Measure(const char* name, int runs, double wireMs, const std::function<void()>& action,
     std::chrono::milliseconds settle = std::chrono::milliseconds(0))
 {
@@ -44,10 +46,12 @@ inline void Measure(const char* name, int runs, double wireMs, const std::functi
     for (double value : ms)
         sum += value;
     const double mean = sum / runs;
-    std::printf("%-34s runs %3d  mean %8.2f ms  min %8.2f  max %8.2f", name, runs, mean,
-        *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    std::sort(ms.begin(), ms.end());
+    const double median = runs % 2 == 1 ? ms[runs / 2] : (ms[runs / 2 - 1] + ms[runs / 2]) / 2;
+    std::printf("%-34s runs %3d  mean %8.2f ms  median %8.2f  min %8.2f  max %8.2f", name, runs, mean, median,
+        ms.front(), ms.back());
     if (wireMs > 0)
-        std::printf("  wire %6.2f ms  ratio %.3f", wireMs, mean / wireMs);
+        std::printf("  wire %6.2f ms  ratio %.3f (median %.3f)", wireMs, mean / wireMs, median / wireMs);
     std::printf("\n");
 }
 

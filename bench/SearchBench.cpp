@@ -23,7 +23,7 @@ public:
 
 int main()
 {
-    constexpr int kRuns = 20;
+    constexpr int kRuns = 50;
     QuietHost host;
     {
         test::SimulatedPorts ports;

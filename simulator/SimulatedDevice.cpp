@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +28,11 @@ constexpr auto kDropAfter = std::chrono::milliseconds(1500);
 // While no one holds the terminal, the master is looked at again on every open
 // of it, and after this at the latest.
 constexpr auto kClosedRetry = std::chrono::milliseconds(10);
+// The kernel wakes a timed wait up to a few tenths of a millisecond late. A
+// device's UART sends on time, so the byte that ends a reply (the one its
+// reader waits for) is waited for with a wake this much early and the rest
+// on the clock.
+constexpr auto kWakeEarly = std::chrono::microseconds(300);
 
 ConfigImage FactoryImage() { return MakeArray(DefaultConfig()); }
 
@@ -48,6 +54,7 @@ struct SimulatedDevice::Impl {
     bool TakeChunk(const uint8_t* bytes, std::size_t n, Clock::time_point readAt);
     Wait SendReply(const std::vector<uint8_t>& bytes, Clock::time_point notBefore, const Faults& faults);
     Wait WaitUntil(Clock::time_point due) const;
+    Wait WaitPunctually(Clock::time_point due) const;
     bool AwaitOpenUnlessStopped() const;
     Wait WriteByte(uint8_t byte) const;
     void Log(const std::string& line) const;
@@ -87,6 +94,15 @@ void SimulatedDevice::Impl::KeepImage(const ConfigImage& image) const
     } catch (const std::exception& error) {
         Log(std::string("image not kept in its file: ") + error.what());
     }
+}
+
+// The rest is waited out in zero-length waits, which still see a stop or a hang-up.
+SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WaitPunctually(Clock::time_point due) const
+{
+    Wait early = WaitUntil(due - kWakeEarly);
+    while (early == Wait::Due && Clock::now() < due)
+        early = WaitUntil(Clock::now());
+    return early;
 }
 
 SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WaitUntil(Clock::time_point due) const
@@ -141,7 +157,8 @@ void SimulatedDevice::Impl::HangUp()
 SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(
     const std::vector<uint8_t>& bytes, Clock::time_point notBefore, const Faults& faults)
 {
-    for (uint8_t byte : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t byte = bytes[i];
         if (faults.hangupAfterBytes > 0 && exchangeSent == faults.hangupAfterBytes) {
             HangUp();
             return Wait::Stop;
@@ -155,7 +172,8 @@ SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(
         }
         // Every byte waits for its moment on the line, and none goes into a terminal that no one holds:
         // it would wait there for the next open.
-        const Wait due = WaitUntil(pacer.NextSendDue(notBefore));
+        const Clock::time_point sendAt = pacer.NextSendDue(notBefore);
+        const Wait due = i + 1 == bytes.size() ? WaitPunctually(sendAt) : WaitUntil(sendAt);
         if (due != Wait::Due)
             return due;
         const Wait written = WriteByte(byte);
@@ -292,7 +310,10 @@ void SimulatedDevice::Start()
     if (d.wakeFd < 0)
         throw std::runtime_error("eventfd failed");
     d.serving = true;
-    d.thread = std::thread([&d] { d.Serve(); });
+    d.thread = std::thread([&d] {
+        prctl(PR_SET_TIMERSLACK, 1UL);  // the line's timing, not the kernel's batching of wake-ups
+        d.Serve();
+    });
 }
 
 void SimulatedDevice::Stop()
