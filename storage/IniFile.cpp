@@ -162,7 +162,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
 }
 
 // The line before a new one gets a line end when it was the file's last, without one;
-// the index moves on every line from `at` on.
+// the index moves on every line from `at` on (none when the line is added at the end).
 void IniFile::InsertLine(std::size_t at, std::string_view text)
 {
     if (at > 0 && lines_[at - 1].endLength == 0) {
@@ -171,6 +171,8 @@ void IniFile::InsertLine(std::size_t at, std::string_view text)
     }
     const Line line = NewLine(text);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+    if (at + 1 == lines_.size())
+        return;  // added at the end: no line moved
     const auto moved = [at](std::size_t& index) { index += index >= at ? 1 : 0; };
     for (auto& [name, place] : sections_) {
         moved(place.header);
