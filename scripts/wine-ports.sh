@@ -14,7 +14,7 @@ for n in "$@"; do
   "$here/wine-run.sh" "$prefix" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$folder/COM$n" /f >/dev/null
 done
 # Wine makes its COM devices from that key when its server starts.
-server=/usr/lib/wine/wineserver
-[ -x "$server" ] || server=$(command -v wineserver)
-WINEPREFIX=$prefix "$server" -k || true
-WINEPREFIX=$prefix "$server" -w
+# shellcheck source=wine-programs.sh
+. "$here/wine-programs.sh"
+WINEPREFIX=$prefix "$wine_server" -k || true
+WINEPREFIX=$prefix "$wine_server" -w

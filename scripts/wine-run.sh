@@ -5,10 +5,10 @@ set -euo pipefail
 export WINEPREFIX=$1
 shift
 export WINEDEBUG=${WINEDEBUG:--all}
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-server=$(dirname "$wine")/wineserver
-[ -x "$server" ] || server=$(command -v wineserver)
+# shellcheck source=wine-programs.sh
+. "$(dirname "$0")/wine-programs.sh"
+wine=$wine_program
+server=$wine_server
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
   flock 9

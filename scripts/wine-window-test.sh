@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # wine-window-test.sh WINDOWS_BUILD HOST_BIN SHOTS: tavrin.exe under Wine on a
-# virtual display, driven by mouse and keyboard as a technician would, against
-# vorsa-sim reached as Wine's COM7, a port beyond COM1..COM4 as a USB serial
-# adapter has: find it ("Автоопределение"), read the device, compare, save a
-# .bin, open another .bin, program the device with it, exit. Then checks what
-# each step must leave behind, and keeps pictures of the main window and of a
-# message box in SHOTS. Wine runs as a Russian Windows does (code page 1251),
-# and the program lies in a folder named in Cyrillic, its settings.ini beside it.
+# virtual display, driven by its menus from the keyboard as a technician may
+# drive it, against vorsa-sim reached as Wine's COM7, a port beyond COM1..COM4
+# as a USB serial adapter has: find it ("Автоопределение"), read the device,
+# compare (the answer box must say "Данные совпадают"), save a .bin, open
+# another .bin, program the device with it ("Данные успешно записаны!"), exit.
+# Windows are found by their titles, and every wait is for a window, a file or
+# a line of the simulator's log. Then checks what each step must leave behind,
+# and keeps pictures of the main window and of the compare box in SHOTS. Wine
+# runs as a Russian Windows does (code page 1251), and the program lies in a
+# folder named in Cyrillic, its settings.ini beside it.
 set -euo pipefail
 if [ -z "${TAVRIN_ON_XVFB:-}" ]; then
   exec env TAVRIN_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -18,8 +21,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix="$gui/wine-prefix"
 work=$(mktemp -d)
 simulator=
+# shellcheck source=wine-programs.sh
+. "$here/wine-programs.sh"
 cleanup() {
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wine_server" -k 2>/dev/null || true
   [ -n "$simulator" ] && kill "$simulator" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -31,7 +36,7 @@ fail() {
   import -window root "$work/failure.png" 2>/dev/null || true
   rm -rf "$gui/window-test-failure"
   mkdir -p "$gui/window-test-failure"
-  cp "$work"/*.png "$work"/*.ini "$work/tavrin.log" "$gui/window-test-failure/" 2>/dev/null || true
+  cp "$work"/*.png "$work"/*.ini "$work"/*.log "$gui/window-test-failure/" 2>/dev/null || true
   cp "$app/settings.ini" "$gui/window-test-failure/settings-written.ini" 2>/dev/null || true
   echo "The screen at the failure and before: $gui/window-test-failure/" >&2
   exit 1
@@ -53,30 +58,9 @@ cp "$gui/bin/tavrin.exe" "$app/"
 # Debian's Wine offers programs its own faces (MS Sans Serif, Tahoma) only from
 # the prefix's Fonts folder, where Windows keeps its fonts too.
 ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
-"$host_bin/vorsa-sim" --link "$work/ports/COM7" --image "$work/device.bin" >/dev/null &
+"$host_bin/vorsa-sim" --link "$work/ports/COM7" --image "$work/device.bin" >"$work/simulator.log" &
 simulator=$!
 
-# The file dialogs start in the working folder, where the files are.
-(cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
-main=
-for _ in $(seq 600); do
-  # Windows come and go while Wine starts: a search may meet one that is gone.
-  main=$(xdotool search --onlyvisible --name '^Tavrin v1\.00$' 2>/dev/null | head -n 1) || true
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || fail "the main window did not show within 60 s"
-sleep 2
-
-# The main window's layout is fixed: its buttons sit at these places of its
-# client area, below the menu bar.
-menu_bar=20
-click() {  # click X Y, in the main window's client area below the menu bar
-  xdotool mousemove --window "$main" "$1" $(( $2 + menu_bar )) click 1
-}
-click_menu() {  # click_menu X: a menu of the menu bar
-  xdotool mousemove --window "$main" "$1" $(( menu_bar / 2 )) click 1
-}
 wait_for_file() {  # wait_for_file PATH: up to 10 s
   for _ in $(seq 100); do
     [ -f "$1" ] && return 0
@@ -86,8 +70,6 @@ wait_for_file() {  # wait_for_file PATH: up to 10 s
 }
 # Every window on the screen, named or not (Wine's file dialogs have no name).
 windows_shown() { { xdotool search --onlyvisible --name '^'; xdotool search --onlyvisible --class '.'; } 2>/dev/null | sort -u; }
-# Those with a name: message boxes, menus and the program's own windows.
-named_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort; }
 # Waits for a window other than those of before to show; prints its id.
 wait_new_window() {  # wait_new_window BEFORE SECONDS
   local before=$1
@@ -99,30 +81,85 @@ wait_new_window() {  # wait_new_window BEFORE SECONDS
   done
   return 1
 }
+# Waits for a window of that title (a message box's caption); prints its id.
+wait_titled() {  # wait_titled TITLE SECONDS
+  for _ in $(seq $(( $2 * 10 ))); do
+    local found
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+wait_gone() {  # wait_gone WINDOW: up to 5 s
+  for _ in $(seq 50); do
+    windows_shown | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits for the simulator to have served COUNT reads (the search's identification counts too).
+wait_reads_served() {  # wait_reads_served COUNT SECONDS
+  for _ in $(seq $(( $2 * 10 ))); do
+    [ "$(grep -c '^read command: sent the image' "$work/simulator.log")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # With no window manager the keys go to the window under the pointer: the
 # pointer rests on the window's title bar first.
 point_at() {  # point_at WINDOW
   xdotool mousemove --window "$1" 40 6
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
-press_in() {  # press_in WINDOW KEYS...: keys to that window, then a moment to act
+press_in() {  # press_in WINDOW KEYS...
   local window=$1; shift
   point_at "$window"
   xdotool key --clearmodifiers "$@"
-  sleep 1
+}
+# A command of the menu bar, by keyboard: Alt takes the menu bar to its first
+# menu ("Файл"), Right goes on to the next ("Порт"), Down opens the menu on
+# its first item, and the keys given move to the command and choose it.
+menu_command() {  # menu_command MENUS_TO_THE_RIGHT KEYS...
+  local right=$1; shift
+  press_in "$main" Alt_L
+  for _ in $(seq "$right"); do xdotool key Right; done
+  xdotool key Down "$@"
+}
+# The text of a message box, as the box copies it (Ctrl+C) to the clipboard.
+box_text() {  # box_text BOX
+  printf '' | xclip -selection clipboard
+  press_in "$1" ctrl+c
+  for _ in $(seq 30); do
+    local text
+    text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || true
+    [ -n "$text" ] && { echo "$text"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# The answer box of a command: found by its caption, its text checked, then closed.
+answer_box() {  # answer_box CAPTION TEXT PICTURE
+  local box text
+  box=$(wait_titled "$1" 15) || fail "no \"$1\" box, expected \"$2\""
+  text=$(box_text "$box") || fail "the \"$1\" box gave no text"
+  grep -qxF "$2" <<<"$text" || fail "the \"$1\" box says \"$text\", not \"$2\""
+  if [ -n "$3" ]; then
+    # It shows over the main window: the picture is the window's place on the screen.
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$3"
+  fi
+  press_in "$box" Return
+  wait_gone "$box" || fail "the \"$1\" box did not close"
 }
 # Return until the dialog has gone: the first may only take the name that
 # the file name's completion offers. A completion list left open would take
-# the next click, so it is closed too.
+# the next key, so it is closed too.
 accept_dialog() {  # accept_dialog DIALOG BEFORE
   for _ in 1 2 3; do
     press_in "$1" Return
-    # A Return more than the dialog takes would press the main window's focused button.
-    for _ in $(seq 50); do
-      windows_shown | grep -qx "$1" || break
-      sleep 0.1
-    done
-    if ! windows_shown | grep -qx "$1"; then
+    if wait_gone "$1"; then
       for left in $(comm -13 <(echo "$2") <(windows_shown)); do
         press_in "$left" Escape
       done
@@ -131,95 +168,73 @@ accept_dialog() {  # accept_dialog DIALOG BEFORE
   done
   return 1
 }
-# Clicks the window's button at its bottom right ("Закрыть", "OK") and waits
-# up to 5 s for the window to go.
+# A command that asks for a file: its dialog answered with a name in the working folder.
+answer_file_dialog() {  # answer_file_dialog NAME MENU_KEYS...
+  local name=$1 before dialog
+  shift
+  before=$(windows_shown)
+  menu_command 0 "$@"
+  dialog=$(wait_new_window "$before" 10) || fail "no file dialog for $name"
+  point_at "$dialog"
+  xdotool type --delay 20 "$name"
+  import -window root "$work/dialog-$name.png"
+  accept_dialog "$dialog" "$before" || fail "the file dialog did not take $name"
+}
+# Clicks the window's button at its bottom right ("Закрыть"), found from the
+# window's size, and waits for the window to go.
 close_by_button() {  # close_by_button WINDOW
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --window "$1" $(( WIDTH - 48 )) $(( HEIGHT - 22 )) click 1
-  for _ in $(seq 50); do
-    windows_shown | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
+  wait_gone "$1"
 }
-type_in() {  # type_in WINDOW TEXT
-  point_at "$1"
-  xdotool type --delay 20 "$2"
-}
+
+# The file dialogs start in the working folder, where the files are.
+(cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
+main=
+for _ in $(seq 600); do
+  # Windows come and go while Wine starts: a search may meet one that is gone.
+  main=$(xdotool search --onlyvisible --name '^Tavrin v1\.00$' 2>/dev/null | head -n 1) || true
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not show within 60 s"
 
 import -window "$main" "$work/start.png"
 
 echo "Find: Порт, Выбрать, Автоопределение"
-before=$(windows_shown)
-click_menu 58
-press_in "$main" Down Right Return
-wait_new_window "$before" 10 >/dev/null || fail "no window after Автоопределение"
-search=$(xdotool search --onlyvisible --name '^Поиск устройства$' 2>/dev/null | head -n 1) ||
-  fail "no search window after Автоопределение"
-# COM1 to COM4 lead nowhere; a port that Wine found on this machine may take a second.
-sleep 8
+menu_command 1 Right Return
+search=$(wait_titled 'Поиск устройства' 10) || fail "no search window after Автоопределение"
+# COM1 to COM4 lead nowhere; the device answers on COM7.
+wait_reads_served 1 30 || fail "the search did not reach the device on COM7"
+# The search ends within milliseconds of the answer; its log then shows the port.
+sleep 1
 import -window root "$work/search.png"
 # Its "Закрыть" button (with no window manager, Wine gives this window no key).
 close_by_button "$search" || fail "the search window did not close"
 
-echo "Read: the Считать button"
-click 235 15
-sleep 4
+echo "Read: Порт, Считать конфигурацию устройства"
+menu_command 1 Down Return
+wait_reads_served 2 10 || fail "the read did not reach the device"
+
+echo "Compare: Порт, Сравнить"
+menu_command 1 Down Down Down Return
+answer_box 'Информация' 'Данные совпадают' "$work/compare-box.png"
 import -window "$main" "$work/main-after-read.png"
 
-echo "Compare: the Сравнить button"
-before=$(windows_shown)
-click 425 15
-box=$(wait_new_window "$before" 10) || fail "no answer box after Сравнить"
-sleep 1
-# The answer box shows over the main window: the picture is the window's place on the screen.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/compare-box.png"
-press_in "$box" Return
-
-# A tool bar button's file dialog, answered with a name in the working folder.
-answer_file_dialog() {  # answer_file_dialog BUTTON_X NAME
-  local before dialog
-  before=$(windows_shown)
-  # The first click after a closed dialog may only give the window back its activation.
-  click "$1" 14
-  dialog=$(wait_new_window "$before" 5) || {
-    click "$1" 14
-    dialog=$(wait_new_window "$before" 10)
-  } || fail "no file dialog for $2"
-  sleep 1
-  type_in "$dialog" "$2"
-  import -window root "$work/dialog-$2.png"
-  accept_dialog "$dialog" "$before" || fail "the file dialog did not take $2"
-}
-
-echo "Save: the tool bar's save button, to saved.bin"
-answer_file_dialog 51 saved.bin
+echo "Save: Файл, Сохранить файл конфигурации, to saved.bin"
+answer_file_dialog saved.bin Down Down Return
 wait_for_file "$work/saved.bin" || fail "saved.bin was not written"
 
-echo "Open: the tool bar's open button, other.bin"
-answer_file_dialog 22 other.bin
+echo "Open: Файл, Открыть файл конфигурации, other.bin"
+answer_file_dialog other.bin Down Return
 
-echo "Program: the Записать button"
-before=$(named_windows)
-click 331 15
-sleep 6
-import -window root "$work/after-program.png"
-# The box's window is the new one with a name (Wine names it by its caption or its button).
-box=$(comm -13 <(echo "$before") <(named_windows) | head -n 1)
-[ -n "$box" ] || fail "no answer box after Записать"
-close_by_button "$box" || fail "the answer box after Записать did not close"
+echo "Program: Порт, Программировать конфигурацию устройства"
+menu_command 1 Down Down Return
+answer_box 'OK' 'Данные успешно записаны!' ""
 
-echo "Exit: the file menu's Выход"
-# Keys while the menu is not open would press the focused command button.
-before=$(windows_shown)
-click_menu 20
-wait_new_window "$before" 3 >/dev/null || {
-  click_menu 20
-  wait_new_window "$before" 5 >/dev/null
-} || fail "the Файл menu did not open"
-xdotool key --clearmodifiers Up Return
+echo "Exit: Файл, Выход"
+menu_command 0 Up Return
 wait_for_file "$app/settings.ini" || fail "settings.ini was not written beside tavrin.exe at Выход"
 cmp -s "$work/saved.bin" "$work/device-before.bin" || fail "saved.bin is not the configuration read from the device"
 cmp -s "$work/device.bin" "$work/other.bin" || fail "the device was not programmed with other.bin"
