@@ -1,8 +1,7 @@
 #include "RecordSource.h"
 
-#include <strings.h>
-
 #include "AppPaths.h"
+#include "AsciiCase.h"
 #include "ConfigFile.h"
 #include "Cp1251.h"
 #include "FileIo.h"
@@ -11,12 +10,7 @@
 
 namespace tavrin::cli {
 
-bool IsSettingsFileName(const std::string& path)
-{
-    constexpr std::string_view extension = ".ini";
-    return path.size() >= extension.size() &&
-        strcasecmp(path.c_str() + path.size() - extension.size(), extension.data()) == 0;
-}
+bool IsSettingsFileName(const std::string& path) { return EndsWithIgnoringAsciiCase(path, ".ini"); }
 
 DeviceConfig LoadRecord(const std::string& path)
 {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <strings.h>
 
+#include "AsciiCase.h"
 #include "Cp1251.h"
 
 namespace tavrin {
@@ -11,7 +11,7 @@ namespace tavrin {
 std::optional<int> ComPortNumber(const std::string& name)
 {
     constexpr std::size_t prefix = 3;
-    if (name.size() <= prefix || strncasecmp(name.c_str(), "COM", prefix) != 0 || name[prefix] == '0')
+    if (name.size() <= prefix || !StartsWithIgnoringAsciiCase(name, "COM") || name[prefix] == '0')
         return std::nullopt;
     int number = 0;
     const char* first = name.data() + prefix;

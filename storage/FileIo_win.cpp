@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "AsciiCase.h"
 #include "WideText_win.h"
 
 namespace tavrin {
@@ -63,11 +64,11 @@ bool IsDeviceName(const std::string& path)
     std::string stem = BaseName(path);
     stem = stem.substr(0, stem.find('.'));
     stem.erase(stem.find_last_not_of(' ') + 1);
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
     for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (stem == device)
+        if (EqualIgnoringAsciiCase(stem, device))
             return true;
-    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT"));
+    const bool numbered =
+        stem.size() == 4 && (StartsWithIgnoringAsciiCase(stem, "COM") || StartsWithIgnoringAsciiCase(stem, "LPT"));
     return numbered && stem[3] >= '1' && stem[3] <= '9';
 }
 

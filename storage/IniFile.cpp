@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
+
 namespace tavrin {
 namespace {
 
@@ -14,8 +16,6 @@ std::string_view Trim(std::string_view s)
         return {};
     return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A trimmed value without the pair of quotes around it, as the profile functions read it.
 std::string_view Unquoted(std::string_view value)
@@ -66,17 +66,11 @@ int DigitValue(char c, int base)
 
 }  // namespace
 
-std::size_t IniFile::NameHash::operator()(std::string_view name) const
-{
-    std::size_t hash = 14695981039346656037u;  // FNV-1a
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211u;
-    return hash;
-}
+std::size_t IniFile::NameHash::operator()(std::string_view name) const { return HashIgnoringAsciiCase(name); }
 
 bool IniFile::SameName::operator()(std::string_view a, std::string_view b) const
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 IniFile::IniFile(std::string_view text) : text_(text)
@@ -224,11 +218,17 @@ std::string IniFile::Text() const
     return text;
 }
 
-std::string IniValueText(std::string_view value)
+std::string OneLineValue(std::string_view value)
 {
     std::string text(value);
     std::ranges::replace(text, '\n', ' ');
     std::ranges::replace(text, '\r', ' ');
+    return text;
+}
+
+std::string IniValueText(std::string_view value)
+{
+    const std::string text = OneLineValue(value);
     return Unquoted(Trim(text)) == text ? text : '"' + text + '"';
 }
 

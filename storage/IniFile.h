@@ -85,10 +85,14 @@ private:
     NameMap<Section> sections_;
 };
 
-// A value as SetValue writes it, so that Value() reads it back: a line end
-// (CR or LF) would end the line early and is written as a space; a value that
-// the reading would change (spaces at either end, or a pair of quotes around
-// it) is written between double quotes. Other values are written as they are.
+// The value with each line end character (CR or LF) turned into a space, as
+// SetValue writes it: in the file a line end would end the line early. The
+// one place where a value loses its line ends.
+std::string OneLineValue(std::string_view value);
+
+// A value as SetValue writes it, so that Value() reads it back: OneLineValue
+// of it, between double quotes when the reading would change it (spaces at
+// either end, or a pair of quotes around it). Other values are written as they are.
 std::string IniValueText(std::string_view value);
 
 // An integer as the profile functions read it: decimal with an optional sign,

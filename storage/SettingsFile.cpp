@@ -1,6 +1,5 @@
 #include "SettingsFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <type_traits>
 
@@ -21,13 +20,6 @@ constexpr char kFieldsSection[] = "Fields";
 // A settings file holds 63 short lines; anything much larger is no settings
 // file, and reading it whole would cost memory without end.
 constexpr std::size_t kLargestFile = 1 << 20;
-
-std::string OneLine(std::string text)
-{
-    std::ranges::replace(text, '\n', ' ');
-    std::ranges::replace(text, '\r', ' ');
-    return text;
-}
 
 // settings.ini as read: its lines, and the encoding to write them back in.
 struct SettingsFileText {
@@ -90,15 +82,15 @@ void StoreValues(const std::string& path, const SettingsFileText& file, std::str
         field.Set(config, ParseValue(ValueOf(path, file, kFieldsSection, field.Key()), field.Get(defaults)));
 }
 
-}  // namespace
-
-std::string SettingsValue(const FieldValue& field)
+// A field's value in the file's words, line ends and all: a text as it stands,
+// an integer in decimal, a boolean as "1" or "0". OneLineValue takes the line ends out.
+std::string FieldText(const FieldValue& field)
 {
     return std::visit(
         [](const auto& value) -> std::string {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::string>)
-                return OneLine(value);
+                return value;
             else if constexpr (std::is_same_v<T, bool>)
                 return value ? "1" : "0";
             else
@@ -106,6 +98,10 @@ std::string SettingsValue(const FieldValue& field)
         },
         field);
 }
+
+}  // namespace
+
+std::string SettingsValue(const FieldValue& field) { return OneLineValue(FieldText(field)); }
 
 bool ReadSettingsBytes(const std::string& path, std::string_view bytes, std::string& portName, DeviceConfig& config)
 {
@@ -156,9 +152,9 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
     const auto inFile = [&file](const std::string& cp1251) {
         return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8(cp1251);
     };
-    file.ini.SetValue(kProgramSection, kPortNameKey, inFile(OneLine(portName)));
+    file.ini.SetValue(kProgramSection, kPortNameKey, inFile(portName));
     for (const RecordField& field : RecordFields())
-        file.ini.SetValue(kFieldsSection, field.Key(), inFile(SettingsValue(field.Get(config))));
+        file.ini.SetValue(kFieldsSection, field.Key(), inFile(FieldText(field.Get(config))));
     std::string text = file.ini.Text();
     // A Windows-1251 text that is valid UTF-8 would be read back as UTF-8, with
     // other characters: it is written in UTF-8, which reads back the same bytes.
@@ -179,7 +175,7 @@ std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config)
 {
     std::vector<SettingsEntry> entries;
     for (const RecordField& field : RecordFields())
-        entries.push_back({field.Key(), IniValueText(SettingsValue(field.Get(config)))});
+        entries.push_back({field.Key(), IniValueText(FieldText(field.Get(config)))});
     return entries;
 }
 

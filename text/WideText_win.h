@@ -1,6 +1,6 @@
 #pragma once
-// The program keeps texts and paths in UTF-8; the wide-character Windows API
-// takes and gives UTF-16. These convert at that boundary.
+// Windows only. The program keeps texts and paths in UTF-8; the wide-character
+// Windows API takes and gives UTF-16. These convert at that boundary.
 
 #include <string>
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Unicode.h"
+
 namespace tavrin {
 namespace {
 
@@ -39,6 +41,27 @@ std::optional<unsigned char> Cp1251Byte(char32_t character)
         if (kUpperHalf[i] == character)
             return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251)
+{
+    std::string out;
+    for (char byte : cp1251)
+        AppendUtf8(out, Cp1251Char(static_cast<unsigned char>(byte)));
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp1251(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::optional<char32_t> c = NextUtf8(utf8, at);
+        const std::optional<unsigned char> byte = c ? Cp1251Byte(*c) : std::nullopt;
+        if (!byte)
+            return std::nullopt;
+        out += static_cast<char>(*byte);
+    }
+    return out;
 }
 
 }  // namespace tavrin
