@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "BenchPorts.h"
-#include "PortHolders.h"
-#include "PosixSerialPort.h"
-#include "PtyPeer.h"
+#include "PortHolders_linux.h"
+#include "PtyPeer_linux.h"
+#include "SerialPort_linux.h"
 #include "TempDir.h"
 
 namespace {

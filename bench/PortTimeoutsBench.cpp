@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BenchPorts.h"
-#include "PosixSerialPort.h"
-#include "PtyPeer.h"
+#include "PtyPeer_linux.h"
+#include "SerialPort_linux.h"
 #include "SimulatedPorts.h"
 
 namespace {

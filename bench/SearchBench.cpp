@@ -5,7 +5,7 @@
 
 #include "BenchPorts.h"
 #include "DeviceSearch.h"
-#include "PosixSerialPort.h"
+#include "SerialPort_linux.h"
 #include "SimulatedPorts.h"
 
 using namespace tavrin;

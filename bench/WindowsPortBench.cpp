@@ -9,7 +9,7 @@
 
 #include "BenchPorts.h"
 #include "DeviceConfig.h"
-#include "Win32SerialPort.h"
+#include "SerialPort_win.h"
 
 using namespace tavrin;
 

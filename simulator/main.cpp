@@ -150,13 +150,13 @@ int main(int argc, char** argv)
     options.log = [](const std::string& line) { std::cout << line << std::endl; };
     // The same stop requests as tavrin-cli; a log read through a pipe that has
     // closed ("vorsa-sim | head") is no reason to stop serving.
-    tavrin::cli::InstallStopHandlers();
+    tavrin::InstallStopHandlers();
 
     tavrin::sim::SimulatedDevice device(options);
     try {
         // The serving thread starts with the stop signals held, so that they
         // always reach this thread and never cut a wait of the device short.
-        const tavrin::cli::SignalsHeld held;
+        const tavrin::SignalsHeld held;
         device.Start();
     } catch (const std::exception& error) {
         std::cerr << "vorsa-sim: " << error.what() << '\n';
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
               << "image " << (options.imageFile.empty() ? "(memory only)" : options.imageFile) << '\n'
               << (options.paced ? "paced at 19200 baud" : "unpaced") << std::endl;
 
-    while (device.Serving() && tavrin::cli::SleepUnlessStopped(100)) { }
+    while (device.Serving() && tavrin::SleepUnlessStopped(100)) { }
     device.Stop();
     std::cout << "stopped" << std::endl;
     return 0;

@@ -1,12 +1,28 @@
 #include "AppPaths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
-#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 
 #include "FileIo.h"
 
 namespace tavrin {
+
+namespace {
+
+std::string HomeDir()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+}  // namespace
 
 const char kPathSeparator = '/';
 
@@ -22,6 +38,17 @@ std::string ExecutableDir()
     std::string exe(target, static_cast<std::size_t>(n));
     std::size_t slash = exe.find_last_of('/');
     return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string ConfigDir()
+{
+    const std::string executableDir = ExecutableDir();
+    const std::string dir = ChooseConfigDir(
+        executableDir, access(executableDir.c_str(), W_OK) == 0, std::getenv("XDG_CONFIG_HOME"), HomeDir());
+    // A folder that cannot be made shows up as the settings file's own write error.
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
 }
 
 }  // namespace tavrin

@@ -15,8 +15,8 @@
 
 #include "AppWithDevicesFixture.h"
 #include "ConfigFile.h"
-#include "FileSizeLimit.h"
-#include "HoldingProgram.h"
+#include "FileSizeLimit_linux.h"
+#include "HoldingProgram_linux.h"
 #include "TestFiles.h"
 #include "TFrame3.h"
 #include "TFrame4.h"

@@ -22,7 +22,7 @@
 #include "CliProcess.h"
 #include "ConfigImage.h"
 #include "Crc16.h"
-#include "HoldingProgram.h"
+#include "HoldingProgram_linux.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"

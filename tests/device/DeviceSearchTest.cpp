@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DeviceSearch.h"
-#include "HoldingProgram.h"
+#include "HoldingProgram_linux.h"
 #include "SimulatedPorts.h"
 
 namespace tavrin {

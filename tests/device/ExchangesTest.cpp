@@ -10,7 +10,7 @@
 #include "Crc16.h"
 #include "DeviceConfig.h"
 #include "Exchanges.h"
-#include "HoldingProgram.h"
+#include "HoldingProgram_linux.h"
 #include "SimulatedPorts.h"
 
 namespace tavrin {

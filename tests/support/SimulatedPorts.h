@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "PosixSerialPort.h"
+#include "SerialPort_linux.h"
 #include "SimulatedDevice.h"
 #include "TempDir.h"
 #include "TestFiles.h"

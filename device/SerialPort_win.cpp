@@ -1,4 +1,4 @@
-#include "Win32SerialPort.h"
+#include "SerialPort_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "SystemTerminals.h"
+#include "SystemTerminals_linux.h"
 
 #include <linux/major.h>
 #include <sys/sysmacros.h>

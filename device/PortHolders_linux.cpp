@@ -1,4 +1,4 @@
-#include "PortHolders.h"
+#include "PortHolders_linux.h"
 
 #include <dirent.h>
 #include <fcntl.h>

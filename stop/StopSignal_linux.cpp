@@ -5,7 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace tavrin::cli {
+namespace tavrin {
 
 namespace {
 
@@ -79,4 +79,4 @@ SignalsHeld::SignalsHeld() : saved_(std::make_unique<Saved>())
 
 SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->mask, nullptr); }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin

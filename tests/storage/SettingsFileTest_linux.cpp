@@ -8,7 +8,7 @@
 
 #include "SettingsFile.h"
 #include "StorageError.h"
-#include "FileSizeLimit.h"
+#include "FileSizeLimit_linux.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "TestRecords.h"

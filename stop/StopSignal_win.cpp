@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace tavrin::cli {
+namespace tavrin {
 
 namespace {
 
@@ -72,4 +72,4 @@ SignalsHeld::SignalsHeld() = default;
 
 SignalsHeld::~SignalsHeld() = default;
 
-}  // namespace tavrin::cli
+}  // namespace tavrin

@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "HoldingProgram.h"
-#include "PortHolders.h"
-#include "PosixSerialPort.h"
-#include "PtyPeer.h"
+#include "HoldingProgram_linux.h"
+#include "PortHolders_linux.h"
+#include "PtyPeer_linux.h"
+#include "SerialPort_linux.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 

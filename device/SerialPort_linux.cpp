@@ -1,4 +1,4 @@
-#include "PosixSerialPort.h"
+#include "SerialPort_linux.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -18,9 +18,9 @@
 #include <iterator>
 #include <optional>
 
-#include "PortHolders.h"
+#include "PortHolders_linux.h"
 #include "PortNames.h"
-#include "SystemTerminals.h"
+#include "SystemTerminals_linux.h"
 
 namespace tavrin {
 

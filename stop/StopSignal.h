@@ -1,14 +1,14 @@
 #pragma once
 // Ctrl-C and the other requests to end the program (SIGTERM and the
 // terminal's hang-up on POSIX, the console window's close on Windows) as a
-// request to stop at the next safe point: the handler only sets a flag. A
-// device command ends its exchange at once on it (the port's waits give up),
-// the programming station after the step under way; either way the port is
-// closed and its lock released.
+// request to stop at the next safe point: the handler only sets a flag. In
+// tavrin-cli a device command ends its exchange at once on it (the port's
+// waits give up), the programming station after the step under way; either
+// way the port is closed and its lock released. vorsa-sim ends serving on it.
 
 #include <memory>
 
-namespace tavrin::cli {
+namespace tavrin {
 
 // Installs the flag-setting handlers. A reader of standard output that has
 // gone (a closed pipe) then no longer ends the program: writes to it fail.
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<Saved> saved_;
 };
 
-}  // namespace tavrin::cli
+}  // namespace tavrin

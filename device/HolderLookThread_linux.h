@@ -16,7 +16,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "PortHolders.h"
+#include "PortHolders_linux.h"
 
 namespace tavrin {
 

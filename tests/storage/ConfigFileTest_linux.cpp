@@ -3,7 +3,7 @@
 
 #include "ConfigFile.h"
 #include "StorageError.h"
-#include "FileSizeLimit.h"
+#include "FileSizeLimit_linux.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "TestRecords.h"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "HolderLookThread.h"
-#include "PortHolders.h"
-#include "PortLock.h"
+#include "HolderLookThread_linux.h"
+#include "PortHolders_linux.h"
+#include "PortLock_linux.h"
 #include "SerialPort.h"
 
 namespace tavrin {

@@ -1,4 +1,4 @@
-#include "HoldingProgram.h"
+#include "HoldingProgram_linux.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "HolderLookThread.h"
+#include "HolderLookThread_linux.h"
 
 #include <signal.h>
 #include <sys/eventfd.h>

@@ -1,4 +1,4 @@
-#include "FileSizeLimit.h"
+#include "FileSizeLimit_linux.h"
 
 #include <sys/resource.h>
 

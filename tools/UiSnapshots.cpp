@@ -1,5 +1,6 @@
-// Writes pictures of the two settings pages (with the factory defaults) and of the About
-// window into the folder given, for a look by eye at their layout.
+// ui_snapshots [FOLDER]: writes pictures of the two settings pages (with the factory
+// defaults) and of the About window into FOLDER (the temporary folder when none is
+// given), for a look by eye at their layout.
 #include "DeviceConfig.h"
 #include "TForm2.h"
 #include "TFrame3.h"

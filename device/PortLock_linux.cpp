@@ -1,4 +1,4 @@
-#include "PortLock.h"
+#include "PortLock_linux.h"
 
 #include <fcntl.h>
 #include <signal.h>

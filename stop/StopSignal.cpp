@@ -3,7 +3,7 @@
 #include <atomic>
 #include <iostream>
 
-namespace tavrin::cli {
+namespace tavrin {
 
 void SayInterrupted()
 {
@@ -12,4 +12,4 @@ void SayInterrupted()
         std::cerr << "interrupted" << std::endl;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "PtyPeer.h"
+#include "PtyPeer_linux.h"
 
 #include <fcntl.h>
 #include <poll.h>

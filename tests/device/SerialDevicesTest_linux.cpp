@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PtyPeer.h"
+#include "PtyPeer_linux.h"
 #include "SerialDevices.h"
 #include "TempDir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Exchanges.h"
-#include "Win32SerialPort.h"
+#include "SerialPort_win.h"
 
 namespace tavrin {
 namespace {
