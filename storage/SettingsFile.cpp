@@ -90,6 +90,17 @@ void StoreValues(const std::string& path, const SettingsFileText& file, std::str
         field.Set(config, ParseValue(ValueOf(path, file, kFieldsSection, field.Key()), field.Get(defaults)));
 }
 
+// Throws, as reading the file would, when a value that loading takes has no
+// Windows-1251 form (the error names the key); only a Unicode file can hold one.
+void RequireValuesInCp1251(const std::string& path, const SettingsFileText& file)
+{
+    if (file.encoding == SettingsEncoding::Cp1251)
+        return;
+    ValueOf(path, file, kProgramSection, kPortNameKey);
+    for (const RecordField& field : RecordFields())
+        ValueOf(path, file, kFieldsSection, field.Key());
+}
+
 }  // namespace
 
 std::string SettingsValue(const FieldValue& field)
@@ -147,12 +158,7 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
     SettingsFileText file = bytes ? ParseSettingsText(path, *bytes) : SettingsFileText{};
-    if (file.encoding != SettingsEncoding::Cp1251) {
-        // Only a Unicode file can hold a value that Windows-1251 lacks.
-        std::string port;
-        DeviceConfig values;
-        StoreValues(path, file, port, values);
-    }
+    RequireValuesInCp1251(path, file);
     const auto inFile = [&file](const std::string& cp1251) {
         return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8(cp1251);
     };
