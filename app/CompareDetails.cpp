@@ -21,15 +21,14 @@ QString Page(const RecordField& field)
     return field.Channel() == 0 ? QString::fromUtf8("Общие") : QString::fromUtf8("Вход %1").arg(field.Channel());
 }
 
-// The page's label without its closing colon. The allowed numbers' rows carry only their
-// row number, beside the number's edit and its unlabelled check box.
+// The page's label without its closing colon. An allowed number's row is named by its
+// number, with its check box as the row's mark.
 QString Label(const RecordField& field, const FieldValue& value)
 {
     QString label = QString::fromUtf8(field.Label()).trimmed();
     if (label.endsWith(u':'))
         label.chop(1);
-    const bool rowNumber = std::all_of(label.begin(), label.end(), [](QChar ch) { return ch.isDigit(); });
-    if (!rowNumber)
+    if (field.Control() != FieldControl::AllowedNumberRow)
         return label;
     const QString row = QString::fromUtf8("Разрешенный номер %1").arg(label);
     return std::holds_alternative<bool>(value) ? row + QString::fromUtf8(", отметка") : row;
@@ -40,7 +39,7 @@ QString Label(const RecordField& field, const FieldValue& value)
 QString Shown(const RecordField& field, const FieldValue& value)
 {
     if (const bool* on = std::get_if<bool>(&value)) {
-        if (QString::fromUtf8(field.Name()) == QLatin1String("level"))
+        if (field.Control() == FieldControl::LevelCombo)
             return TFrame4::LevelText(*on);
         return QString::fromUtf8(*on ? "да" : "нет");
     }

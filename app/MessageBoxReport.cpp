@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "OpenFailureText.h"
+#include "OpenFailureParagraph.h"
 
 namespace tavrin {
 
@@ -91,7 +91,7 @@ void MessageBoxReport::Report(ReportKind kind, const std::string& text)
 void MessageBoxReport::ReportOpenFailure(const std::string& text, const OpenFailure& why)
 {
     std::unique_ptr<QMessageBox> box = MakeReportBox(ReportKind::Error, QString::fromStdString(text), owner_);
-    box->setInformativeText(OpenFailureInRussian(why));
+    box->setInformativeText(OpenFailureParagraph(why));
     FitInformativeText(box.get());
     box->exec();
 }

@@ -67,6 +67,9 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
 
 constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
 
+// The general page and an input's page take turns in one place, right of the tree.
+constexpr QPoint kPagePlace(136, 32);
+
 const char kFileFilter[] = "Файлы конфигурации (*.bin) (*bin)";
 
 // The local file of a drag that carries exactly one .bin file, else empty.
@@ -140,11 +143,11 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     BuildTree(client);
     Frame31 = new TFrame3(config, client);
     Frame31->setObjectName("Frame31");
-    Frame31->move(136, 32);
+    Frame31->move(kPagePlace);
     Frame31->hide();
     Frame41 = new TFrame4(config, client);
     Frame41->setObjectName("Frame41");
-    Frame41->move(136, 32);
+    Frame41->move(kPagePlace);
     Frame41->hide();
     BuildMenu();
     BuildStatusBar();
@@ -164,7 +167,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
-    Frame41->move(Frame41->x(), Frame31->y());
     LoadSettings(environment_.settingsPath, savedPortName_, config);
     PortName = PortNameFromText(savedPortName_);
     journalOn_ = JournalSwitchedOn(environment_.settingsPath);

@@ -33,7 +33,7 @@ int main()
     bench::Measure(
         "program (paced)", kRuns, bench::WireMs(kProgramBytes), [&] { ProgramDevice(port, "COM1", image, report); });
     bench::Measure("open + close only", kRuns, 0, [&] {
-        port.Open("COM1", kDeviceBaud);
+        port.Open("COM1", kDeviceBaud, kDeviceTimeouts);
         port.Close();
     });
 

@@ -182,12 +182,12 @@ void MeasureOpen(const char* where, PosixSerialPort& port, test::PtyPeer& peer)
 {
     constexpr int kRuns = 20;
     bench::Measure(("open + close, " + std::string(where)).c_str(), kRuns, 0, [&] {
-        port.Open(peer.TerminalPath(), kDeviceBaud);
+        port.Open(peer.TerminalPath(), kDeviceBaud, kDeviceTimeouts);
         port.Close();
     });
     int taken = 0;
     bench::Measure(("open + first byte, " + std::string(where)).c_str(), kRuns, 0, [&] {
-        port.Open(peer.TerminalPath(), kDeviceBaud);
+        port.Open(peer.TerminalPath(), kDeviceBaud, kDeviceTimeouts);
         peer.Send({0x42});
         uint8_t byte = 0;
         taken += static_cast<int>(port.Read(&byte, 1));

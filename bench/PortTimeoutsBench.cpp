@@ -33,7 +33,7 @@ int main()
         ports.AddMissing(number);
     tavrin::test::PtyPeer peer;
     PosixSerialPort port(ports.PortsDir(), ports.LockDir());
-    if (!port.Open(peer.TerminalPath(), tavrin::kDeviceBaud)) {
+    if (!port.Open(peer.TerminalPath(), tavrin::kDeviceBaud, tavrin::kDeviceTimeouts)) {
         std::fprintf(stderr, "cannot open %s\n", peer.TerminalPath().c_str());
         return 1;
     }
@@ -63,7 +63,7 @@ int main()
     Report("fail to open COM1..COM4 (missing)", 100, [&] {
         const Clock::time_point start = Clock::now();
         for (const char* name : {"COM1", "COM2", "COM3", "COM4"}) {
-            search.Open(name, tavrin::kDeviceBaud);
+            search.Open(name, tavrin::kDeviceBaud, tavrin::kDeviceTimeouts);
             search.Close();
         }
         return Ms(Clock::now() - start);

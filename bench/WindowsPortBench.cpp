@@ -22,7 +22,7 @@ constexpr const char* kPort = "COM1";
 void TimeAcknowledgement(const char* name, double expectedMs)
 {
     Win32SerialPort port;
-    if (!port.Open(kPort, kDeviceBaud)) {
+    if (!port.Open(kPort, kDeviceBaud, kDeviceTimeouts)) {
         std::printf("cannot open %s\n", kPort);
         return;
     }

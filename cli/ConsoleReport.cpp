@@ -23,7 +23,7 @@ void ConsoleReport::ReportOpenFailure(const std::string& text, const OpenFailure
 {
     Report(ReportKind::Error, text);
     if (!StopRequested() && why.reason != OpenFailureReason::None)
-        std::cerr << OpenFailureText(why, portName_) << std::endl;
+        std::cerr << OpenFailureLine(why, portName_) << std::endl;
 }
 
 namespace {
@@ -54,7 +54,7 @@ std::string PermissionText(const std::string& portName)
 
 }  // namespace
 
-std::string OpenFailureText(const OpenFailure& why, const std::string& portName)
+std::string OpenFailureLine(const OpenFailure& why, const std::string& portName)
 {
     std::string text = why.reason == OpenFailureReason::PermissionDenied ? PermissionText(portName) : "";
     for (const ReasonText& entry : kReasons)

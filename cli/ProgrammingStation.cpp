@@ -67,7 +67,7 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
 {
     SignalsHeld held;
     Probe probe;
-    probe.answers = port.Open(portName, kDeviceBaud) && Identify(port);
+    probe.answers = port.Open(portName, kDeviceBaud, kDeviceTimeouts) && Identify(port);
     // Also false when the port found another holder after it opened.
     probe.opened = !port.OpenRefused();
     if (probe.answers) {
@@ -208,7 +208,7 @@ void Station::Program(const Probe& probe)
 void Station::TellOpenFailure()
 {
     const OpenFailure& why = port_.LastOpenFailure();
-    const std::string reason = OpenFailureText(why, portName_);
+    const std::string reason = OpenFailureLine(why, portName_);
     if (reason == toldOpenFailure_)
         return;
     toldOpenFailure_ = reason;

@@ -4,12 +4,12 @@ namespace tavrin {
 
 const std::array<GeneralField, 10> kGeneralFields = {{
     // The page lists the numbers in reverse: its row "1" holds N_3.
-    {"N_1", "N_1", "3", &DeviceConfig::N_1},
-    {"use_N1", "use_N1", "3", &DeviceConfig::use_N1},
-    {"N_2", "N_2", "2", &DeviceConfig::N_2},
-    {"use_N2", "use_N2", "2", &DeviceConfig::use_N2},
-    {"N_3", "N_3", "1", &DeviceConfig::N_3},
-    {"use_N3", "use_N3", "1", &DeviceConfig::use_N3},
+    {"N_1", "N_1", "3", &DeviceConfig::N_1, FieldControl::AllowedNumberRow},
+    {"use_N1", "use_N1", "3", &DeviceConfig::use_N1, FieldControl::AllowedNumberRow},
+    {"N_2", "N_2", "2", &DeviceConfig::N_2, FieldControl::AllowedNumberRow},
+    {"use_N2", "use_N2", "2", &DeviceConfig::use_N2, FieldControl::AllowedNumberRow},
+    {"N_3", "N_3", "1", &DeviceConfig::N_3, FieldControl::AllowedNumberRow},
+    {"use_N3", "use_N3", "1", &DeviceConfig::use_N3, FieldControl::AllowedNumberRow},
     {"call_long", "call_long", "Длительность вызова(с): ", &DeviceConfig::call_long},
     {"start_delay", "start_delay", "Время неактивного состояния  при включении, с:", &DeviceConfig::start_delay},
     {"allowed_numbers", "allowed numbers", "Управление только с разрешенных телефонов", &DeviceConfig::allowed_numbers},
@@ -17,7 +17,7 @@ const std::array<GeneralField, 10> kGeneralFields = {{
 }};
 
 const std::array<ChannelField, 13> kChannelFields = {{
-    {"level", "channel_%d level", "Уровень на входе (норма):", &ChannelConfig::level},
+    {"level", "channel_%d level", "Уровень на входе (норма):", &ChannelConfig::level, FieldControl::LevelCombo},
     {"ch_time", "channel_%d ch_time", "Время усреднения состояния датчика, мс:", &ChannelConfig::ch_time},
     {"send_delay", "channel_%d send_delay", "Задержка перед дозвоном и отпр. SMS, с:", &ChannelConfig::send_delay},
     {"rest_time", "channel_%d rest_time", "Восстановление наблюдения после, с:", &ChannelConfig::rest_time},
@@ -59,6 +59,11 @@ const char* RecordField::Name() const
 const char* RecordField::Label() const
 {
     return std::visit([](const auto* field) { return field->label; }, field_);
+}
+
+FieldControl RecordField::Control() const
+{
+    return std::visit([](const auto* field) { return field->control; }, field_);
 }
 
 FieldValue RecordField::Get(const DeviceConfig& config) const

@@ -1,5 +1,5 @@
 #pragma once
-// The one description of the record's fields: name, settings key, page and label, in
+// The one description of the record's fields: name, settings key, page, label and control, in
 // the order in which settings.ini, the terminal and a comparison list them. A new
 // field is declared in DeviceConfig.h and described once here; its default comes
 // from SetDefaults.
@@ -18,12 +18,21 @@ namespace tavrin {
 // One field's value; the alternative held is the field's kind.
 using FieldValue = std::variant<std::string, int32_t, bool>;
 
+// The control that shows a field on its page, where the field's label and kind do not
+// tell it; the compare details name and show the field by it.
+enum class FieldControl {
+    Labelled,  // an edit, or a check box with its own label ("да" or "нет")
+    AllowedNumberRow,  // the number's edit or its unlabelled check box in a row of the allowed numbers
+    LevelCombo,  // the input level's combo box, which shows the boolean as its word
+};
+
 // A field of Record: DeviceConfig for the general page, ChannelConfig for an input's page.
 template <class Record> struct FieldDescription {
     const char* name;  // as in the record: "call_long"
     const char* key;  // in settings.ini; in an input's field "%d" stands for the input's number
     const char* label;  // the page's text beside the field's control (UTF-8)
     std::variant<std::string Record::*, int32_t Record::*, bool Record::*> member;
+    FieldControl control = FieldControl::Labelled;
 
     FieldValue Get(const Record& record) const
     {
@@ -71,6 +80,7 @@ public:
     const char* Name() const;
     const std::string& Key() const { return key_; }  // e.g. "channel_2 ch_time"
     const char* Label() const;
+    FieldControl Control() const;
     int Channel() const { return channel_; }  // 0 for the general page, else the input's page
 
     FieldValue Get(const DeviceConfig& config) const;

@@ -22,7 +22,7 @@ bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
 {
     host.AppendLog(kOpening + PortNameUtf8(name) + kLineBreak);
     host.ProcessEvents();
-    if (port.Open(name, kDeviceBaud)) {
+    if (port.Open(name, kDeviceBaud, kDeviceTimeouts)) {
         host.AppendLog(kOpened);
         host.ProcessEvents();
         if (Identify(port)) {

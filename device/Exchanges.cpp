@@ -113,7 +113,7 @@ std::optional<Outcome> ReadAnswer(SerialPort& port, const Pair& ack)
 std::optional<Outcome> StartExchange(
     SerialPort& port, const std::string& portName, const Pair& command, const Pair& ack)
 {
-    if (!port.Open(portName, kDeviceBaud))
+    if (!port.Open(portName, kDeviceBaud, kDeviceTimeouts))
         return Outcome::PortNotOpened;
     if (SendCommand(port, command) != command.size())
         return Outcome::CommandNotSent;

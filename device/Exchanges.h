@@ -1,14 +1,26 @@
 #pragma once
 // The device's exchanges: read, compare and program. They know nothing of
-// windows: each outcome goes to a DeviceReport while the port is still open,
-// and the port is closed on every path before the call returns.
+// windows: each outcome goes to a DeviceReport before the exchange closes the
+// port, but for the compare answer, which comes once the read has closed it;
+// the port is closed on every path before the call returns.
 
+#include <chrono>
 #include <string>
 
 #include "ConfigImage.h"
 #include "SerialPort.h"
 
 namespace tavrin {
+
+// The device's line, which every exchange opens the port with: 19200 baud;
+// a transfer of n bytes ends at 2n + 1000 ms at the latest, and a read also
+// ends 100 ms after the last byte once one came.
+constexpr int kDeviceBaud = 19200;
+constexpr LineTimeouts kDeviceTimeouts{
+    .perByte = std::chrono::milliseconds(2),
+    .constant = std::chrono::milliseconds(1000),
+    .interval = std::chrono::milliseconds(100),
+};
 
 enum class ReportKind {
     Error,  // caption "Ошибка", warning icon

@@ -3,6 +3,7 @@
 // judged only by the byte counts that its reads and writes report.
 // Each platform has its own implementation beside this file.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,9 @@
 
 namespace tavrin {
 
-// Why a port would not open.
+// Why a port would not open. Windows tells NotFound, HeldByAnotherProgram
+// (for any access it refuses: its open is exclusive), SettingsRefused and
+// SystemError, and names no holder; Linux tells them all.
 enum class OpenFailureReason {
     None,  // the last open succeeded, or there was none
     NotFound,  // no such port, or a serial port with no hardware behind it
@@ -24,7 +27,7 @@ enum class OpenFailureReason {
 
 struct OpenFailure {
     OpenFailureReason reason = OpenFailureReason::None;
-    long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown
+    long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown (always on Windows)
     std::string holderName;  // and its program name ("minicom"), "" when unknown
     std::string systemText;  // the system's own words (UTF-8), "" when it gave none
 
@@ -37,16 +40,32 @@ struct OpenFailure {
     }
 };
 
+// How long a transfer may take, as the caller's protocol needs it. A read or
+// write of n bytes ends at the latest perByte * n + constant after it starts;
+// a read also ends interval after the last byte once one came.
+struct LineTimeouts {
+    std::chrono::milliseconds perByte;
+    std::chrono::milliseconds constant;
+    std::chrono::milliseconds interval;
+
+    // The longest a transfer of n bytes may take.
+    std::chrono::milliseconds Total(std::size_t n) const
+    {
+        return perByte * static_cast<std::chrono::milliseconds::rep>(n) + constant;
+    }
+};
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Opens the named port exclusively at the given baud rate, 8N1, raw, with the
-    // device's time-outs. True only when the port is open and both the line
-    // settings and the time-outs were applied; a false result may leave it open,
-    // and the caller's Close releases it. Another program that has the port
-    // open may be found only after a true result (see below).
-    virtual bool Open(const std::string& name, int baud) = 0;
+    // Opens the named port exclusively at the given baud rate, 8N1, raw; its
+    // reads and writes keep timeouts until Close. True only when the port is
+    // open and both the line settings and the time-outs were applied; a false
+    // result may leave it open, and the caller's Close releases it. Another
+    // program that has the port open may be found only after a true result
+    // (see below).
+    virtual bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) = 0;
 
     // Why the port would not open: after an Open that gave false, and after
     // one that gave true when the port found another holder later; reason
@@ -59,16 +78,19 @@ public:
     // Returns once buffered output has gone out; discards no received byte.
     virtual void Flush() = 0;
 
-    // Sends n bytes; returns how many went out, within 2n + 1000 ms.
+    // Sends n bytes; returns how many went out within timeouts.Total(n).
     virtual std::size_t Write(const uint8_t* data, std::size_t n) = 0;
 
     // Reads up to n bytes; returns how many arrived (0..n). Ends at the latest
-    // 2n + 1000 ms after the start, and 100 ms after the last byte once one came.
+    // timeouts.Total(n) after the start, and timeouts.interval after the last
+    // byte once one came.
     virtual std::size_t Read(uint8_t* buffer, std::size_t n) = 0;
 
     // Another program that has the port open and takes no lock of any kind
-    // is kept from the exchange. Windows refuses the open itself. On Linux the
-    // look for it (into /proc) runs beside the exchange: the first Write after
+    // is kept from the exchange. Windows refuses the open itself, to every
+    // other program. On Linux the look for it runs beside the exchange, and
+    // sees what this user may see in /proc (its own processes; root, every
+    // process) up to its bound (see PortHolders.h): the first Write after
     // the open (the command) may reach the device before the look ends, but
     // no later Write goes out and no received byte is given before it has
     // found no other holder, within each call's own time-out. When it finds
@@ -78,11 +100,15 @@ public:
     // Releases the port and its locks; does nothing when it is not open.
     virtual void Close() = 0;
 
-    // From now on every wait of a read, write or flush ends at once, as at
-    // its time-out, while stopRequested gives true (the user asked the program
-    // to end). It is asked before each wait, and during one: on POSIX when a
-    // signal interrupts it, on Windows every 20 ms from a thread of the port's
-    // own, so stopRequested must be safe to call from any thread.
+    // While stopRequested gives true (the user asked the program to end), a
+    // wait of a read, write or flush ends at once, a read's or write's as at
+    // its time-out, and on Windows no call starts. It is asked before each
+    // wait of a read or write and during a wait: on POSIX when a signal
+    // interrupts it (a flush asks only then), on Windows every 20 ms from a
+    // thread of the port's own, so stopRequested must be safe to call from
+    // any thread. That thread starts at Open: on Windows give this before
+    // Open, or a wait under way runs to its end, as it does under Wine, which
+    // cannot cut a serial wait short.
     void StopWaitsWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
 protected:
@@ -106,7 +132,5 @@ private:
 // The port of this platform. portsDir is the folder of port aliases
 // (ports/COMn beside the executable) that "COMn" names resolve through.
 std::unique_ptr<SerialPort> MakeSystemPort(const std::string& portsDir);
-
-constexpr int kDeviceBaud = 19200;
 
 }  // namespace tavrin

@@ -26,15 +26,6 @@ namespace tavrin {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-// The byte-interval rule: once a byte has come, a read ends when the next
-// one is this late.
-constexpr milliseconds kReadInterval{100};
-
-// Time allowed for a transfer of n bytes: 2 ms a byte and 1000 ms on top.
-milliseconds TotalTimeout(std::size_t n) { return milliseconds(2 * n + 1000); }
-
 struct BaudSpeed {
     int baud;
     speed_t speed;
@@ -171,10 +162,11 @@ PosixSerialPort::PosixSerialPort(std::string portsDir, std::string lockDir)
 
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
-bool PosixSerialPort::Open(const std::string& name, int baud)
+bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
     ForgetOpenFailure();
+    timeouts_ = timeouts;
     const std::string path = PortPath(name, portsDir_);
     if (path.empty())
         return OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
@@ -333,7 +325,7 @@ std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
-    const Clock::time_point deadline = Clock::now() + TotalTimeout(n);
+    const Clock::time_point deadline = Clock::now() + timeouts_.Total(n);
     if (wroteSinceOpen_ && !AloneOnTheNode(deadline))
         return 0;
     wroteSinceOpen_ = true;
@@ -357,7 +349,7 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
-    const Clock::time_point deadline = Clock::now() + TotalTimeout(n);
+    const Clock::time_point deadline = Clock::now() + timeouts_.Total(n);
     if (!AloneOnTheNode(deadline))
         return 0;
     Clock::time_point end = deadline;
@@ -366,7 +358,7 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
         ssize_t count = read(fd_, buffer + got, n - got);
         if (count > 0) {
             got += static_cast<std::size_t>(count);
-            end = std::min(deadline, Clock::now() + kReadInterval);
+            end = std::min(deadline, Clock::now() + timeouts_.interval);
             continue;
         }
         if (count < 0 && errno == EINTR)

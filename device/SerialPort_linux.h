@@ -1,6 +1,6 @@
 #pragma once
 // The serial port on a POSIX system: a terminal device in raw mode, 8N1, with
-// the device's time-outs kept by poll on the monotonic clock. The port is
+// the time-outs given at the open kept by poll on the monotonic clock. The port is
 // exclusive: an flock on the node and the lock file in the lock folder keep out
 // every other handle, of this program or another, root's included, and a
 // program that took neither is found in /proc.
@@ -37,19 +37,20 @@ public:
     // open with no lock is looked for in /proc on a thread of the port's own,
     // which Close stops: Read and Write wait for it as SerialPort says. Where
     // the driver allows it, the port is set to low latency until Close.
-    bool Open(const std::string& name, int baud) override;
+    bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
 
     // Waits until buffered output has gone out; received bytes stay.
     void Flush() override;
 
-    // Sends n bytes; returns how many went out within 2n + 1000 ms. A hang-up
-    // or line error ends it at once with the count so far. All but the first
-    // after the open wait for the look for another holder.
+    // Sends n bytes; returns how many went out within timeouts.Total(n). A
+    // hang-up or line error ends it at once with the count so far. All but the
+    // first after the open wait for the look for another holder.
     std::size_t Write(const uint8_t* data, std::size_t n) override;
 
-    // Reads up to n bytes; ends when n arrived, at 2n + 1000 ms, 100 ms after
-    // the last byte once one came, or at once on a hang-up or line error.
-    // Reads no byte before the look for another holder has found none.
+    // Reads up to n bytes; ends when n arrived, at timeouts.Total(n),
+    // timeouts.interval after the last byte once one came, or at once on a
+    // hang-up or line error. Reads no byte before the look for another holder
+    // has found none.
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
 
     // Stops the look for another holder, gives the terminal back its settings
@@ -72,6 +73,7 @@ private:
     std::string portsDir_;
     PortLock lock_;
     int fd_ = -1;
+    LineTimeouts timeouts_{};  // as the last Open gave them
     bool exclusive_ = false;  // this handle set TIOCEXCL
     bool lowLatencySet_ = false;  // this handle set ASYNC_LOW_LATENCY
     std::optional<termios> savedSettings_;  // the terminal's settings before ours

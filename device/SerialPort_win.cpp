@@ -64,16 +64,19 @@ DCB LineSettings(int baud)
     return dcb;
 }
 
-// A read of n bytes ends at 2n + 1000 ms, or once more than 100 ms pass
-// between two bytes; a write of n bytes ends at 2n + 1000 ms.
-COMMTIMEOUTS DeviceTimeouts()
+DWORD Ms(std::chrono::milliseconds duration) { return static_cast<DWORD>(duration.count()); }
+
+// The driver keeps the time-outs itself: a read or write of n bytes ends at
+// multiplier * n + constant ms, and a read once more than the interval passes
+// between two bytes.
+COMMTIMEOUTS DriverTimeouts(const LineTimeouts& line)
 {
     COMMTIMEOUTS timeouts = {};
-    timeouts.ReadIntervalTimeout = 100;
-    timeouts.ReadTotalTimeoutMultiplier = 2;
-    timeouts.ReadTotalTimeoutConstant = 1000;
-    timeouts.WriteTotalTimeoutMultiplier = 2;
-    timeouts.WriteTotalTimeoutConstant = 1000;
+    timeouts.ReadIntervalTimeout = Ms(line.interval);
+    timeouts.ReadTotalTimeoutMultiplier = Ms(line.perByte);
+    timeouts.ReadTotalTimeoutConstant = Ms(line.constant);
+    timeouts.WriteTotalTimeoutMultiplier = Ms(line.perByte);
+    timeouts.WriteTotalTimeoutConstant = Ms(line.constant);
     return timeouts;
 }
 
@@ -176,7 +179,7 @@ Win32SerialPort::Win32SerialPort() = default;
 
 Win32SerialPort::~Win32SerialPort() { Close(); }
 
-bool Win32SerialPort::Open(const std::string& name, int baud)
+bool Win32SerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
     ForgetOpenFailure();
@@ -192,8 +195,8 @@ bool Win32SerialPort::Open(const std::string& name, int baud)
     DCB line = LineSettings(baud);
     const bool lineSet = SetCommState(handle, &line) != 0;
     const DWORD lineError = GetLastError();
-    COMMTIMEOUTS timeouts = DeviceTimeouts();
-    const bool timeoutsSet = SetCommTimeouts(handle, &timeouts) != 0;
+    COMMTIMEOUTS driverTimeouts = DriverTimeouts(timeouts);
+    const bool timeoutsSet = SetCommTimeouts(handle, &driverTimeouts) != 0;
     if (!lineSet || !timeoutsSet)
         return OpenFailed(Because(OpenFailureReason::SettingsRefused, lineSet ? GetLastError() : lineError));
     return true;

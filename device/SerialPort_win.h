@@ -26,7 +26,7 @@ public:
     // port that does not exist or is held yields false with nothing open;
     // refused queue sizes, line settings or time-outs yield false with the port
     // open until Close. LastOpenFailure says which, with the system's text.
-    bool Open(const std::string& name, int baud) override;
+    bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
     void Flush() override;
     std::size_t Write(const uint8_t* data, std::size_t n) override;
     std::size_t Read(uint8_t* buffer, std::size_t n) override;

@@ -6,10 +6,10 @@
 
 namespace tavrin {
 
-bool TracingPort::Open(const std::string& name, int baud)
+bool TracingPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     begun_ = std::chrono::steady_clock::now();
-    const bool opened = port_.Open(name, baud);
+    const bool opened = port_.Open(name, baud, timeouts);
     Line("open " + PortNameUtf8(name) + (opened ? ": ok" : ": failed"));
     return opened;
 }

@@ -15,7 +15,8 @@ public:
     // port and out must outlive this object.
     TracingPort(SerialPort& port, std::ostream& out) : port_(port), out_(out) { }
 
-    bool Open(const std::string& name, int baud) override;  // "0 ms open COM1: ok" (or "failed")
+    // "0 ms open COM1: ok" (or "failed")
+    bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
     const OpenFailure& LastOpenFailure() const override { return port_.LastOpenFailure(); }
     void Flush() override;
     std::size_t Write(const uint8_t* data, std::size_t n) override;  // "12 ms > 11 FF"

@@ -10,7 +10,9 @@
 namespace tavrin {
 
 // The failure for an errno value: file not found, path not found, access denied,
-// disk full, invalid file name, not a regular file, else Other with the system's own text.
+// disk full, else Other with the system's own text; an empty path is an invalid
+// file name. POSIX also tells an invalid file name and "not a regular file" by
+// errno; on Windows, whose own calls set none, they come from its error codes.
 StorageError FileError(const std::string& path, int errnoValue);
 
 // Up to maxBytes from the start of a regular file. Empty when the file does
@@ -21,23 +23,31 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
 std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::size_t limit);
 
 // Replaces the file with exactly these bytes: a temporary file in the same
-// folder, written, flushed to disk and renamed over the old one, which keeps
-// its permissions. Symbolic links are followed and kept, but only as the
-// kernel follows them for this user: a link in a sticky folder that everyone
-// may write, owned neither by this user nor by the folder's owner, is "access
-// denied". The folder where they end is held open from the check on, and the
-// file is written through it without following a link. The file, once its
-// links are followed, must be a regular file or not exist yet ("not a regular
-// file"), and one without write permission, for root too, is "access denied".
-// On failure the old file is untouched and nothing is left behind. When the
-// folder takes no new file but the old file may be written, it is written in
-// place, once the space for the new bytes is reserved (POSIX: "disk full"
-// leaves it as it was).
-// Temporary files that earlier, killed saves left behind are removed.
-// Windows: a file without write permission is one with the read-only
-// attribute; the system's device names ("aux.bin", "COM1.txt") are "not a
-// regular file"; a file that another program holds open without sharing it
-// with writers is "file in use" and stays whole.
+// folder, written, flushed to disk and renamed over the old one, whose
+// permissions stay (POSIX: its mode bits, and for root its owner and group;
+// Windows: its attributes and access rights, through ReplaceFileW). The
+// file, once its links are followed, must be a regular file or not exist yet
+// ("not a regular file"), and one that may not be written, for root and
+// administrators too, is "access denied" (on Windows one with the read-only
+// attribute among them). On failure the old file is untouched and nothing is
+// left behind. When the folder takes no new file but the old file may be
+// written, it is written in place, once the space for the new bytes is
+// reserved, so that "disk full" leaves it as it was (POSIX: where the file
+// system can reserve space; Windows: the file first grows to the new length).
+// Temporary files that earlier saves of this file left behind
+// (".NAME.tmp<process ID>-<n>", hidden on Windows) are removed once no
+// process of that ID runs.
+// Symbolic links are followed and kept. On POSIX they are followed only as
+// the kernel follows them for this user: a link in a sticky folder that
+// everyone may write, owned neither by this user nor by the folder's owner,
+// is "access denied"; a chain may end at a file that does not exist yet; the
+// folder where it ends is held open from the check on, and the file is
+// written through it without following a link. On Windows the links of an
+// existing file are resolved once (GetFinalPathNameByHandleW) and the save
+// goes by that path.
+// Windows also refuses the system's device names ("aux.bin", "COM1.txt") as
+// "not a regular file", and a file that another program holds open without
+// sharing it with writers as "file in use", which stays whole.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tavrin

@@ -82,6 +82,17 @@ void StoreValues(const std::string& path, const SettingsFileText& file, std::str
         field.Set(config, ParseValue(ValueOf(path, file, kFieldsSection, field.Key()), field.Get(defaults)));
 }
 
+// Throws, as reading the file would, when a value that loading takes has no
+// Windows-1251 form (the error names the key); only a Unicode file can hold one.
+void RequireValuesInCp1251(const std::string& path, const SettingsFileText& file)
+{
+    if (file.encoding == SettingsEncoding::Cp1251)
+        return;
+    ValueOf(path, file, kProgramSection, kPortNameKey);
+    for (const RecordField& field : RecordFields())
+        ValueOf(path, file, kFieldsSection, field.Key());
+}
+
 // A field's value in the file's words, line ends and all: a text as it stands,
 // an integer in decimal, a boolean as "1" or "0". OneLineValue takes the line ends out.
 std::string FieldText(const FieldValue& field)
@@ -143,12 +154,7 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
 {
     // A file that exists but cannot be read is not replaced: what it holds would be lost.
     SettingsFileText file = bytes ? ParseSettingsText(path, *bytes) : SettingsFileText{};
-    if (file.encoding != SettingsEncoding::Cp1251) {
-        // Only a Unicode file can hold a value that Windows-1251 lacks.
-        std::string port;
-        DeviceConfig values;
-        StoreValues(path, file, port, values);
-    }
+    RequireValuesInCp1251(path, file);
     const auto inFile = [&file](const std::string& cp1251) {
         return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8(cp1251);
     };

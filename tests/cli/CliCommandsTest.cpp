@@ -22,6 +22,7 @@
 #include "CliProcess.h"
 #include "ConfigImage.h"
 #include "Crc16.h"
+#include "Exchanges.h"
 #include "HoldingProgram_linux.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
@@ -393,7 +394,7 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
         EXPECT_FALSE(fs::exists(file));
     }
     auto port = MakeSystemPort("");
-    EXPECT_TRUE(port->Open(device_->TerminalPath(), kDeviceBaud));
+    EXPECT_TRUE(port->Open(device_->TerminalPath(), kDeviceBaud, kDeviceTimeouts));
 }
 
 const InterruptCase kInterruptCases[] = {
@@ -496,7 +497,7 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
     if (!kWinePortsDir.empty() && geteuid() == 0)
         GTEST_SKIP() << "Wine takes no flock, and the exclusive terminal does not keep out root";
     auto holder = MakeSystemPort("");
-    ASSERT_TRUE(holder->Open(device_->TerminalPath(), kDeviceBaud));
+    ASSERT_TRUE(holder->Open(device_->TerminalPath(), kDeviceBaud, kDeviceTimeouts));
 
     const CliResult held = RunOnDevice("read", {(dir_ / "out.bin").string()});
     EXPECT_EQ(held.exitCode, 1);

@@ -13,6 +13,7 @@
 
 #include "CliProcess.h"
 #include "ConfigFile.h"
+#include "Exchanges.h"
 #include "SerialPort.h"
 #include "SimulatedDevice.h"
 #include "TempDir.h"
@@ -89,7 +90,7 @@ protected:
         }
         auto device = Connect();
         auto port = MakeSystemPort("");
-        EXPECT_TRUE(port->Open(Link(), kDeviceBaud));
+        EXPECT_TRUE(port->Open(Link(), kDeviceBaud, kDeviceTimeouts));
     }
 
     TempDir dir_;

@@ -321,7 +321,7 @@ class IdentifyTest : public ExchangeTest, public ::testing::WithParamInterface<I
 TEST_P(IdentifyTest, AcceptsOnlyTheReadAck)
 {
     StartDevice(GetParam().faults);
-    ASSERT_TRUE(port_->Open("COM1", kDeviceBaud));
+    ASSERT_TRUE(port_->Open("COM1", kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(Identify(*port_), GetParam().identified);
     port_->Close();
     ExpectPortReleased();

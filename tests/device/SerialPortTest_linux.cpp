@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "Exchanges.h"
 #include "HoldingProgram_linux.h"
 #include "PortHolders_linux.h"
 #include "PtyPeer_linux.h"
@@ -115,8 +116,8 @@ protected:
 TEST_F(PosixSerialPortTest, MissingPortFailsAndLeavesNothingOpen)
 {
     const std::size_t fds = OpenFdCount();
-    EXPECT_FALSE(port_.Open((dir_ / "no-such-port").string(), kDeviceBaud));
-    EXPECT_FALSE(port_.Open("COM9", kDeviceBaud)) << "no alias, and /dev/ttyS8 must not exist here";
+    EXPECT_FALSE(port_.Open((dir_ / "no-such-port").string(), kDeviceBaud, kDeviceTimeouts));
+    EXPECT_FALSE(port_.Open("COM9", kDeviceBaud, kDeviceTimeouts)) << "no alias, and /dev/ttyS8 must not exist here";
     EXPECT_EQ(OpenFdCount(), fds);
 
     uint8_t byte = 0x11;
@@ -137,7 +138,7 @@ TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
 
     for (const std::string& path : {file.string(), std::string("/dev/null"), dir_.Path().string()}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(port_.Open(path, kDeviceBaud));
+        EXPECT_FALSE(port_.Open(path, kDeviceBaud, kDeviceTimeouts));
         port_.Close();
     }
     EXPECT_EQ(test::ReadBytes(file), "unchanged\r\n");
@@ -149,7 +150,7 @@ TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
 TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
 {
     const std::size_t fds = OpenFdCount();
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid()));
 
     port_.Close();
@@ -160,10 +161,10 @@ TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
 TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
 {
     const std::size_t fds = OpenFdCount();
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     ASSERT_TRUE(TakeAByte());
     const std::size_t fdsWhileOpen = OpenFdCount();
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     ASSERT_TRUE(TakeAByte());
     EXPECT_EQ(OpenFdCount(), fdsWhileOpen);
     port_.Close();
@@ -173,7 +174,7 @@ TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
 TEST_F(PosixSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
 {
     fs::create_symlink(Terminal(), fs::path(PortsDir()) / "COM7");
-    ASSERT_TRUE(port_.Open("COM7", kDeviceBaud));
+    ASSERT_TRUE(port_.Open("COM7", kDeviceBaud, kDeviceTimeouts));
     EXPECT_TRUE(fs::exists(LockFile()));
     EXPECT_FALSE(fs::exists(fs::path(LockDir()) / "LCK..COM7"));
 
@@ -184,12 +185,12 @@ TEST_F(PosixSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
 
 TEST_F(PosixSerialPortTest, RejectedLineSettingsFailButHoldThePortUntilClose)
 {
-    ASSERT_FALSE(port_.Open(Terminal(), 12345));
+    ASSERT_FALSE(port_.Open(Terminal(), 12345, kDeviceTimeouts));
     PosixSerialPort other = NewPort();
-    EXPECT_FALSE(other.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(other.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 
     port_.Close();
-    EXPECT_TRUE(other.Open(Terminal(), kDeviceBaud));
+    EXPECT_TRUE(other.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 }
 
 // ---- why an open failed
@@ -239,7 +240,7 @@ TEST_P(OpenFailureTest, SaysWhyWithTheSystemsText)
     const FailureCase& row = GetParam();
     if (row.target == Target::TerminalNoOneMayOpen && geteuid() == 0)
         GTEST_SKIP() << "root opens a node whatever its permission bits";
-    ASSERT_FALSE(port_.Open(NameOf(row.target), row.baud));
+    ASSERT_FALSE(port_.Open(NameOf(row.target), row.baud, kDeviceTimeouts));
     const OpenFailure why = port_.LastOpenFailure();
     EXPECT_EQ(why.reason, row.reason);
     EXPECT_EQ(why.systemText, row.error != 0 ? std::strerror(row.error) : "");
@@ -247,7 +248,7 @@ TEST_P(OpenFailureTest, SaysWhyWithTheSystemsText)
     port_.Close();
 
     fs::permissions(Terminal(), fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)) << "a port that opens forgets the last failure";
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)) << "a port that opens forgets the last failure";
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::None);
 }
 
@@ -283,7 +284,7 @@ TEST_F(PosixSerialPortTest, ASerialPortWithNoUartIsNotFound)
     }
     if (absent.empty())
         GTEST_SKIP() << "this machine has no serial port without a UART that this user may open";
-    EXPECT_FALSE(port_.Open(absent, kDeviceBaud));
+    EXPECT_FALSE(port_.Open(absent, kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::NotFound);
 }
 
@@ -291,18 +292,18 @@ TEST_F(PosixSerialPortTest, ASerialPortWithNoUartIsNotFound)
 
 TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpen)
 {
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     PosixSerialPort sameLocks = NewPort();
     PosixSerialPort otherLocks(PortsDir(), (dir_ / "elsewhere").string());  // only the node's own lock can refuse
-    EXPECT_FALSE(sameLocks.Open(Terminal(), kDeviceBaud));
-    EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(sameLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
+    EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(otherLocks.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
     sameLocks.Close();
     otherLocks.Close();
     EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid())) << "a refused handle must not remove the holder's lock";
 
     port_.Close();
-    EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud));
+    EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 }
 
 // A program that holds the terminal and takes no lock is found by the look
@@ -344,7 +345,7 @@ TEST_P(LateHolderTest, TakesNothingAndNamesTheHolder)
     const std::size_t stepSize = GetParam().next == NextStep::ReadTheReply ? kReply.size() : kBlock.size();
     {
         test::HoldingProgram holder(Terminal());
-        ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)) << "the look runs beside the exchange";
+        ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)) << "the look runs beside the exchange";
         EXPECT_EQ(Exchange(), 0u);
         EXPECT_TRUE(peer_.Receive(1, 200ms).empty()) << "a byte went out after the command";
         const OpenFailure why = port_.LastOpenFailure();
@@ -358,7 +359,7 @@ TEST_P(LateHolderTest, TakesNothingAndNamesTheHolder)
         EXPECT_EQ(port_.Write(kBlock.data(), kBlock.size()), 0u);
         port_.Close();
     }
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(Exchange(), stepSize) << "with the holder gone, the same exchange goes through";
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::None);
 }
@@ -372,10 +373,10 @@ TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
 {
     PosixSerialPort first(PortsDir(), (dir_ / "missing").string());
     PosixSerialPort second(PortsDir(), (dir_ / "missing").string());
-    ASSERT_TRUE(first.Open(Terminal(), kDeviceBaud));
-    EXPECT_FALSE(second.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(first.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
+    EXPECT_FALSE(second.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     first.Close();
-    EXPECT_TRUE(second.Open(Terminal(), kDeviceBaud));
+    EXPECT_TRUE(second.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 }
 
 // Whether another process can open the terminal, with the same lock folder.
@@ -384,7 +385,7 @@ bool OpensInChildProcess(const std::string& terminal, const std::string& portsDi
     pid_t child = fork();
     if (child == 0) {
         PosixSerialPort port(portsDir, lockDir);
-        bool opened = port.Open(terminal, kDeviceBaud);
+        bool opened = port.Open(terminal, kDeviceBaud, kDeviceTimeouts);
         port.Close();
         _exit(opened ? 0 : 1);
     }
@@ -395,7 +396,7 @@ bool OpensInChildProcess(const std::string& terminal, const std::string& portsDi
 
 TEST_F(PosixSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
 {
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_FALSE(OpensInChildProcess(Terminal(), PortsDir(), LockDir()));
     port_.Close();
     EXPECT_TRUE(OpensInChildProcess(Terminal(), PortsDir(), LockDir()));
@@ -435,16 +436,16 @@ TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 {
     const pid_t holder = StartHolder([this] {
         static PosixSerialPort port(PortsDir(), LockDir());
-        return port.Open(Terminal(), kDeviceBaud);
+        return port.Open(Terminal(), kDeviceBaud, kDeviceTimeouts);
     });
     ASSERT_GT(holder, 0);
-    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     port_.Close();
 
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     ASSERT_EQ(test::ReadBytes(LockFile()), LockText(holder)) << "the dead holder's lock is left behind";
-    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(test::ReadBytes(LockFile()), LockText(getpid()));
 }
 
@@ -487,7 +488,7 @@ TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
     const std::string before = contents.at(row.owner);
     std::ofstream(LockFile(), std::ios::binary) << before;
 
-    EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud), row.opens);
+    EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts), row.opens);
     EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before);
     if (!row.opens) {
         const pid_t owner = row.owner == Owner::ThisProcess ? getpid() : getppid();
@@ -515,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
 
 class OpenPortTest : public PosixSerialPortTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud)); }
+    void SetUp() override { ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)); }
 };
 
 TEST_F(OpenPortTest, SilentReadEndsAtItsTotalTimeout)
@@ -608,12 +609,12 @@ TEST_F(OpenPortTest, AfterHangUpEveryOperationEndsPromptly)
 
 TEST_F(PosixSerialPortTest, NewHandleStartsWithoutBytesThatCameBeforeIt)
 {
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     port_.Close();
     peer_.Send({0xEE, 0x00});  // the tail of an earlier exchange, sent to a closed port
     std::this_thread::sleep_for(50ms);
 
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     peer_.Send({0xEF, 0x00});
     Bytes received;
     TimedRead(2, received);
@@ -663,7 +664,7 @@ TEST_F(PosixSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
     ASSERT_EQ(tcsetattr(other, TCSANOW, &cooked), 0);
     ASSERT_EQ(tcgetattr(other, &cooked), 0);
 
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     port_.Close();
 
     termios after{};
@@ -726,7 +727,7 @@ TEST_P(ExclusiveHoldTest, AnotherProgramsHoldKeepsEvenRootOut)
         GTEST_SKIP() << "this machine allows no bind mount in a namespace of a process's own";
     ASSERT_GT(holder, 0);
 
-    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
     EXPECT_EQ(port_.LastOpenFailure().holderPid, holder) << "found in /proc, by root as by its own user";
     port_.Close();
@@ -759,7 +760,7 @@ TEST_F(PosixSerialPortTest, AStaleExclusiveFlagIsTakenOverAndLeftStanding)
     waitpid(holder, nullptr, 0);
     ASSERT_EQ(ExclusiveFlag(Terminal()), 1) << "the flag outlives its holder";
 
-    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud));
+    EXPECT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     port_.Close();
     EXPECT_EQ(ExclusiveFlag(Terminal()), 1) << "the flag was not this handle's to clear";
 }
@@ -778,7 +779,7 @@ std::optional<OpenFailureReason> OpenInSessionOf(
         if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0)
             _exit(kNoSession);
         PosixSerialPort port(portsDir, lockDir);
-        port.Open(name, kDeviceBaud);
+        port.Open(name, kDeviceBaud, kDeviceTimeouts);
         const uint8_t command[] = {0x11, 0xFF};
         port.Write(command, sizeof command);
         port.Flush();
@@ -827,7 +828,7 @@ TEST_F(PosixSerialPortTest, TheConsolesAreNoSerialDevices)
             continue;
         SCOPED_TRACE(console);
         ++tried;
-        EXPECT_FALSE(port_.Open(console, kDeviceBaud));
+        EXPECT_FALSE(port_.Open(console, kDeviceBaud, kDeviceTimeouts));
         EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::NotASerialDevice);
         port_.Close();
     }
@@ -841,7 +842,7 @@ TEST_F(PosixSerialPortTest, APathBeyondWindows1251Opens)
     const fs::path alias = dir_ / "josé" / "порт-日本";
     fs::create_directories(alias.parent_path());
     fs::create_symlink(Terminal(), alias);
-    EXPECT_TRUE(port_.Open(alias.string(), kDeviceBaud));
+    EXPECT_TRUE(port_.Open(alias.string(), kDeviceBaud, kDeviceTimeouts));
 }
 
 // A stale lock file that belongs to root in the sticky lock folder: another
@@ -863,7 +864,7 @@ TEST_F(PosixSerialPortTest, AStaleLockThatCannotBeRemovedBlocksNoOne)
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
         PosixSerialPort port(PortsDir(), LockDir());
-        const bool opened = port.Open(Terminal(), kDeviceBaud);
+        const bool opened = port.Open(Terminal(), kDeviceBaud, kDeviceTimeouts);
         const bool othersKeptOut = !OpensInChildProcess(Terminal(), PortsDir(), LockDir());
         port.Close();
         _exit(opened && othersKeptOut ? 0 : 1);

@@ -30,8 +30,8 @@ public:
 TEST(Win32SerialPortTest, AMissingPortDoesNotOpenAndNothingWorksOnIt)
 {
     Win32SerialPort port;
-    EXPECT_FALSE(port.Open(kMissingPort, kDeviceBaud));
-    EXPECT_FALSE(port.Open("no-such-port", kDeviceBaud));
+    EXPECT_FALSE(port.Open(kMissingPort, kDeviceBaud, kDeviceTimeouts));
+    EXPECT_FALSE(port.Open("no-such-port", kDeviceBaud, kDeviceTimeouts));
 
     const uint8_t command[2] = {0x11, 0xFF};
     uint8_t reply[2] = {};
@@ -46,7 +46,7 @@ TEST(Win32SerialPortTest, OpenFailuresSayWhyInTheSystemsWords)
 {
     Win32SerialPort port;
     for (const char* name : {kMissingPort, "no-such-port"}) {
-        EXPECT_FALSE(port.Open(name, kDeviceBaud));
+        EXPECT_FALSE(port.Open(name, kDeviceBaud, kDeviceTimeouts));
         EXPECT_EQ(port.LastOpenFailure().reason, OpenFailureReason::NotFound) << name;
         EXPECT_FALSE(port.LastOpenFailure().systemText.empty()) << name;
         EXPECT_NE(port.LastOpenFailure().systemText.back(), '\n') << name;
@@ -58,7 +58,7 @@ TEST(Win32SerialPortTest, OpenFailuresSayWhyInTheSystemsWords)
     HANDLE holder = CreateFileA(
         file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(port.Open(file, kDeviceBaud));
+    EXPECT_FALSE(port.Open(file, kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(port.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram)
         << port.LastOpenFailure().systemText;
     CloseHandle(holder);

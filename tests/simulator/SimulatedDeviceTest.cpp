@@ -72,7 +72,7 @@ TEST(SimulatedDeviceTest, AnExchangeCutShortLeavesNothingForTheNext)
     test::SimulatedPorts ports;
     ports.AddDevice(1, {}, false);
     auto port = ports.MakePort();
-    ASSERT_TRUE(port->Open("COM1", kDeviceBaud));
+    ASSERT_TRUE(port->Open("COM1", kDeviceBaud, kDeviceTimeouts));
     EXPECT_TRUE(Identify(*port));
     port->Close();
     std::this_thread::sleep_for(200ms);
@@ -90,7 +90,7 @@ TEST(SimulatedDeviceTest, FindsTheNextCommandAfterNoiseAndAnAbandonedBlock)
     test::SimulatedPorts ports;
     ports.AddDevice(1, {}, false);
     auto port = ports.MakePort();
-    ASSERT_TRUE(port->Open("COM1", kDeviceBaud));
+    ASSERT_TRUE(port->Open("COM1", kDeviceBaud, kDeviceTimeouts));
 
     const uint8_t noisyRead[] = {0x00, 0x11, 0x42, 0xFF, 0x10, 0x11, 0xFF};
     ASSERT_EQ(port->Write(noisyRead, sizeof noisyRead), sizeof noisyRead);

@@ -10,6 +10,6 @@ namespace tavrin {
 
 // The reason and the holder for a held port; the system's own text only where
 // our sentence names no cause. Empty when the port gave no reason.
-QString OpenFailureInRussian(const OpenFailure& why);
+QString OpenFailureParagraph(const OpenFailure& why);
 
 }  // namespace tavrin

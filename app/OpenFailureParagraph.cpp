@@ -1,4 +1,4 @@
-#include "OpenFailureText.h"
+#include "OpenFailureParagraph.h"
 
 namespace tavrin {
 
@@ -28,7 +28,7 @@ constexpr ReasonText kRussian[] = {
 
 }  // namespace
 
-QString OpenFailureInRussian(const OpenFailure& why)
+QString OpenFailureParagraph(const OpenFailure& why)
 {
     for (const ReasonText& entry : kRussian) {
         if (entry.reason != why.reason)
