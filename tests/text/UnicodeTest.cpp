@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "AЁ😀": 'A', 'Ё', and a surrogate pair, each unit in the order named.
 const std::string kText = "A\xD0\x81\xF0\x9F\x98\x80";
-const std::string kLittleEndian{"\x41\x00" "\x01\x04" "\x3D\xD8" "\x00\xDE", 8};
-const std::string kBigEndian{"\x00\x41" "\x04\x01" "\xD8\x3D" "\xDE\x00", 8};
+const std::string kLittleEndian("\x41\x00\x01\x04\x3D\xD8\x00\xDE", 8);
+const std::string kBigEndian("\x00\x41\x04\x01\xD8\x3D\xDE\x00", 8);
 
 TEST(Utf16Test, EncodesAndDecodesInEitherByteOrder)
 {
@@ -82,7 +82,8 @@ TEST(Utf16Test, RefusesAnOddByteAndSurrogatesWithoutTheirPair)
 
 TEST(Utf16Test, AByteThatStartsNoCharacterBecomesTheReplacementCharacter)
 {
-    EXPECT_EQ(Utf8ToUtf16("A\xFF" "B", ByteOrder::LittleEndian), std::string("\x41\x00\xFD\xFF\x42\x00", 6));
+    // 'A', 0xFF, 'B'
+    EXPECT_EQ(Utf8ToUtf16("A\xFF\x42", ByteOrder::LittleEndian), std::string("\x41\x00\xFD\xFF\x42\x00", 6));
 }
 
 // Every code point but the surrogates through UTF-8 and through UTF-16 in both orders.
