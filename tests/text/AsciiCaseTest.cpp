@@ -44,7 +44,8 @@ const CaseRow kRows[] = {
     {"Utf8Letters", "Вход", "вход", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, AsciiCaseTest, ::testing::ValuesIn(kRows), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Names, AsciiCaseTest, ::testing::ValuesIn(kRows), [](const auto& info) { return info.param.name; });
 
 TEST(AsciiCaseTest, StartsAndEndsInAnyLetterCase)
 {

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "AЁ😀": 'A', 'Ё', and a surrogate pair, each unit in the order named.
 const std::string kText = "A\xD0\x81\xF0\x9F\x98\x80";
-const std::string kLittleEndian{"\x41\x00" "\x01\x04" "\x3D\xD8" "\x00\xDE", 8};
-const std::string kBigEndian{"\x00\x41" "\x04\x01" "\xD8\x3D" "\xDE\x00", 8};
+const std::string kLittleEndian("\x41\x00\x01\x04\x3D\xD8\x00\xDE", 8);
+const std::string kBigEndian("\x00\x41\x04\x01\xD8\x3D\xDE\x00", 8);
 
 TEST(Utf16Test, EncodesAndDecodesInEitherByteOrder)
 {
@@ -82,23 +82,31 @@ TEST(Utf16Test, RefusesAnOddByteAndSurrogatesWithoutTheirPair)
 
 TEST(Utf16Test, AByteThatStartsNoCharacterBecomesTheReplacementCharacter)
 {
-    EXPECT_EQ(Utf8ToUtf16("A\xFF" "B", ByteOrder::LittleEndian), std::string("\x41\x00\xFD\xFF\x42\x00", 6));
+    // 'A', 0xFF, 'B'
+    EXPECT_EQ(Utf8ToUtf16("A\xFF\x42", ByteOrder::LittleEndian), std::string("\x41\x00\xFD\xFF\x42\x00", 6));
 }
 
-// Every code point but the surrogates through UTF-8 and through UTF-16 in both orders.
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Every code point but the surrogates, one after another, reads back character
+// by character, and the whole text comes back through UTF-16 in both orders.
 TEST(UnicodeTest, EveryCharacterComesBackThroughEachEncoding)
 {
+    std::string utf8;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        std::string utf8;
-        AppendUtf8(utf8, c);
-        std::size_t at = 0;
-        ASSERT_EQ(NextUtf8(utf8, at), c) << std::hex << uint32_t(c);
-        ASSERT_EQ(at, utf8.size()) << std::hex << uint32_t(c);
-        for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian})
-            ASSERT_EQ(Utf16ToUtf8(Utf8ToUtf16(utf8, order), order), utf8) << std::hex << uint32_t(c);
+        if (!IsSurrogate(c))
+            AppendUtf8(utf8, c);
     }
+    std::size_t at = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (IsSurrogate(c))
+            continue;
+        ASSERT_EQ(NextUtf8(utf8, at), c) << std::hex << uint32_t(c);
+    }
+    EXPECT_EQ(at, utf8.size());
+    // Compared whole, not printed: the text is megabytes long.
+    for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian})
+        EXPECT_TRUE(Utf16ToUtf8(Utf8ToUtf16(utf8, order), order) == utf8) << "byte order " << int(order);
 }
 
 }  // namespace
