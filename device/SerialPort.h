@@ -90,7 +90,7 @@ public:
     // is kept from the exchange. Windows refuses the open itself, to every
     // other program. On Linux the look for it runs beside the exchange, and
     // sees what this user may see in /proc (its own processes; root, every
-    // process) up to its bound (see PortHolders.h): the first Write after
+    // process) up to its bound (see PortHolders_linux.h): the first Write after
     // the open (the command) may reach the device before the look ends, but
     // no later Write goes out and no received byte is given before it has
     // found no other holder, within each call's own time-out. When it finds
