@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "AsciiCase.h"
 
@@ -24,11 +25,10 @@ std::string_view Unquoted(std::string_view value)
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
-// The name between the brackets of a section line such as "[Fields]".
+// The name between the brackets of a section line such as "[Fields]" (trimmed).
 std::optional<std::string_view> SectionName(std::string_view line)
 {
-    line = Trim(line);
-    if (line.empty() || line.front() != '[')
+    if (!line.starts_with('['))
         return std::nullopt;
     std::size_t close = line.rfind(']');
     if (close == std::string_view::npos)
@@ -36,10 +36,10 @@ std::optional<std::string_view> SectionName(std::string_view line)
     return Trim(line.substr(1, close - 1));
 }
 
-// The name of a "key=value" line; comments (";...") and other lines have none.
+// The name of a "key=value" line (trimmed); comments (";...") and other lines have none.
 std::optional<std::string_view> KeyName(std::string_view line)
 {
-    if (Trim(line).starts_with(';'))
+    if (line.starts_with(';'))
         return std::nullopt;
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
@@ -55,6 +55,49 @@ std::size_t LineEndLength(std::string_view text)
     return text.starts_with('\r') || text.starts_with('\n') ? 1 : 0;
 }
 
+// How many times the byte occurs in the text.
+std::size_t CountOf(std::string_view text, char byte)
+{
+    std::size_t count = 0;
+    const char* end = text.data() + text.size();
+    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)))); ++at)
+        ++count;
+    return count;
+}
+
+// Where each line of a text ends: at its next CR or LF. The next of each is
+// kept until a line passes it, so that a text is searched once whatever its
+// line ends are.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text) : text_(text), cr_(Next('\r', 0)), lf_(Next('\n', 0)) {}
+
+    std::size_t From(std::size_t start)
+    {
+        if (cr_ < start)
+            cr_ = Next('\r', start);
+        if (lf_ < start)
+            lf_ = Next('\n', start);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    std::size_t Next(char byte, std::size_t start) const
+    {
+        const void* found = std::memchr(text_.data() + start, byte, text_.size() - start);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+    }
+
+    std::string_view text_;
+    std::size_t cr_;
+    std::size_t lf_;
+};
+
+uint64_t NameHash(uint32_t owner, std::string_view name)
+{
+    return HashIgnoringAsciiCase(name) ^ (uint64_t{owner} + 1) * 0x9E3779B97F4A7C15u;
+}
+
 int DigitValue(char c, int base)
 {
     int digit = c >= '0' && c <= '9' ? c - '0'
@@ -66,40 +109,36 @@ int DigitValue(char c, int base)
 
 }  // namespace
 
-std::size_t IniFile::NameHash::operator()(std::string_view name) const { return HashIgnoringAsciiCase(name); }
-
-bool IniFile::SameName::operator()(std::string_view a, std::string_view b) const
-{
-    return EqualIgnoringAsciiCase(a, b);
-}
-
-IniFile::IniFile(std::string_view text) : text_(text)
+IniFile::IniFile(std::string text) : text_(std::move(text))
 {
     // Room for every line (a CR LF counts twice here) and for those that saving
     // adds, so that the vector is never copied.
     constexpr std::size_t kLinesASaveAdds = 80;
-    const auto lineEnds = static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
-    lines_.reserve(1 + lineEnds + kLinesASaveAdds);
-    Section* section = nullptr;  // the lines' section, when it is the first of its name
+    lines_.reserve(1 + CountOf(text_, '\n') + CountOf(text_, '\r') + kLinesASaveAdds);
+    std::optional<uint32_t> section;  // the lines' section, when it is the first of its name
+    LineEnds lineEnds(text_);
     std::size_t start = 0;
     while (start < text_.size()) {
-        std::size_t end = text_.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text_.size();
+        const std::size_t end = lineEnds.From(start);
         Line line;
         line.start = static_cast<uint32_t>(start);
         line.length = static_cast<uint32_t>(end - start);
         line.endLength = static_cast<uint8_t>(LineEndLength(std::string_view(text_).substr(end)));
         SetName(line);
-        const std::size_t at = lines_.size();
+        const auto at = static_cast<uint32_t>(lines_.size());
+        if (at > 0)
+            lines_.back().next = at;
         lines_.push_back(line);
+        lastLine_ = at;
         start = end + line.endLength;
         if (line.kind == Kind::Section) {
-            const auto [place, first] = sections_.try_emplace(std::string(NameOf(line)), Section{at, at, {}});
-            section = first ? &place->second : nullptr;
+            const auto number = static_cast<uint32_t>(lastKeys_.size());
+            section = AddName(kNone, number, at) ? std::optional(number) : std::nullopt;
+            if (section)
+                lastKeys_.push_back(at);
         } else if (line.kind == Kind::Key && section) {
-            section->keys.try_emplace(std::string(NameOf(line)), at);
-            section->lastKey = at;
+            AddName(*section, *section, at);
+            lastKeys_[*section] = at;
         }
     }
     if (!lines_.empty() && lines_.front().endLength > 0)
@@ -108,7 +147,7 @@ IniFile::IniFile(std::string_view text) : text_(text)
 
 void IniFile::SetName(Line& line) const
 {
-    const std::string_view text = TextOf(line);
+    const std::string_view text = Trim(TextOf(line));
     std::optional<std::string_view> name = SectionName(text);
     line.kind = Kind::Section;
     if (!name) {
@@ -131,89 +170,131 @@ IniFile::Line IniFile::NewLine(std::string_view text)
     return line;
 }
 
-const IniFile::Section* IniFile::FindSection(std::string_view section) const
+std::size_t IniFile::SlotOf(uint32_t owner, std::string_view name, uint64_t hash) const
 {
-    const auto found = sections_.find(section);
-    return found == sections_.end() ? nullptr : &found->second;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Entry& entry = index_[at];
+        if (entry.line == kNone
+            || (entry.hash == hash && entry.owner == owner && EqualIgnoringAsciiCase(NameOf(lines_[entry.line]), name)))
+            return at;
+    }
 }
 
-std::optional<std::size_t> IniFile::FindKey(std::string_view section, std::string_view key) const
+const IniFile::Entry* IniFile::Find(uint32_t owner, std::string_view name) const
 {
-    const Section* place = FindSection(section);
-    if (!place)
-        return std::nullopt;
-    const auto found = place->keys.find(key);
-    return found == place->keys.end() ? std::nullopt : std::optional(found->second);
+    if (index_.empty())
+        return nullptr;
+    const Entry& entry = index_[SlotOf(owner, name, NameHash(owner, name))];
+    return entry.line == kNone ? nullptr : &entry;
+}
+
+bool IniFile::AddName(uint32_t owner, uint32_t section, uint32_t line)
+{
+    if (2 * (names_ + 1) > index_.size()) {
+        // Twice the size: the entries move to their places in the larger table.
+        std::vector<Entry> entries(std::max<std::size_t>(64, 2 * index_.size()));
+        entries.swap(index_);
+        const std::size_t mask = index_.size() - 1;
+        for (const Entry& entry : entries) {
+            if (entry.line == kNone)
+                continue;
+            std::size_t at = entry.hash & mask;
+            while (index_[at].line != kNone)
+                at = (at + 1) & mask;
+            index_[at] = entry;
+        }
+    }
+    const std::string_view name = NameOf(lines_[line]);
+    const uint64_t hash = NameHash(owner, name);
+    Entry& slot = index_[SlotOf(owner, name, hash)];
+    if (slot.line != kNone)
+        return false;
+    slot = {hash, line, owner, section};
+    ++names_;
+    return true;
+}
+
+std::optional<uint32_t> IniFile::FindSection(std::string_view section) const
+{
+    const Entry* entry = Find(kNone, section);
+    return entry ? std::optional(entry->section) : std::nullopt;
+}
+
+std::optional<uint32_t> IniFile::FindKey(std::string_view section, std::string_view key) const
+{
+    const std::optional<uint32_t> number = FindSection(section);
+    const Entry* entry = number ? Find(*number, key) : nullptr;
+    return entry ? std::optional(entry->line) : std::nullopt;
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
 {
-    std::optional<std::size_t> at = FindKey(section, key);
+    const std::optional<uint32_t> at = FindKey(section, key);
     if (!at)
         return std::nullopt;
     std::string_view line = TextOf(lines_[*at]);
     return std::string(Unquoted(Trim(line.substr(line.find('=') + 1))));
 }
 
-// The line before a new one gets a line end when it was the file's last, without one;
-// the index moves on every line from `at` on (none when the line is added at the end).
-void IniFile::InsertLine(std::size_t at, std::string_view text)
+// The line before a new one gets a line end when it was the file's last, without one.
+uint32_t IniFile::InsertLineAfter(uint32_t previous, std::string_view text)
 {
-    if (at > 0 && lines_[at - 1].endLength == 0) {
-        const std::string previous(TextOf(lines_[at - 1]));
-        lines_[at - 1] = NewLine(previous);
+    if (previous != kNone && lines_[previous].endLength == 0) {
+        const std::string previousText(TextOf(lines_[previous]));
+        const uint32_t next = lines_[previous].next;
+        lines_[previous] = NewLine(previousText);
+        lines_[previous].next = next;
     }
-    const Line line = NewLine(text);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
-    if (at + 1 == lines_.size())
-        return;  // added at the end: no line moved
-    const auto moved = [at](std::size_t& index) { index += index >= at ? 1 : 0; };
-    for (auto& [name, place] : sections_) {
-        moved(place.header);
-        moved(place.lastKey);
-        for (auto& [key, index] : place.keys)
-            moved(index);
+    const auto at = static_cast<uint32_t>(lines_.size());
+    lines_.push_back(NewLine(text));
+    if (previous != kNone) {
+        lines_[at].next = lines_[previous].next;
+        lines_[previous].next = at;
     }
+    if (previous == lastLine_)
+        lastLine_ = at;
+    return at;
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string valueText = IniValueText(value);
-    if (std::optional<std::size_t> at = FindKey(section, key)) {
-        // The key and the spacing around its equals sign stay as the file had them.
+    if (const std::optional<uint32_t> at = FindKey(section, key)) {
+        // The key and the spacing around its equals sign stay as the file had
+        // them, and the line its own line end (none as the file's last line).
         Line& line = lines_[*at];
+        text_.reserve(text_.size() + line.length + valueText.size() + line.endLength);  // the views below stay valid
         const std::string_view text = TextOf(line);
         const std::size_t valueStart = std::min(text.find_first_not_of(" \t", text.find('=') + 1), text.size());
-        const std::string changed = std::string(text.substr(0, valueStart)) + valueText;
-        const uint8_t endLength = line.endLength;
-        const std::string end(EndOf(line));
-        line = NewLine(changed);
-        // The line keeps its own line end, or none as the file's last line.
-        text_.resize(text_.size() - lineEnd_.size());
-        text_.append(end);
-        line.endLength = endLength;
+        const auto start = static_cast<uint32_t>(text_.size());
+        text_.append(text.substr(0, valueStart)).append(valueText).append(EndOf(line));
+        line.nameStart = line.nameStart - line.start + start;
+        line.start = start;
+        line.length = static_cast<uint32_t>(valueStart + valueText.size());
         return;
     }
-    auto place = sections_.find(section);
-    if (place == sections_.end()) {
-        if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty())
-            InsertLine(lines_.size(), "");
-        InsertLine(lines_.size(), "[" + std::string(section) + "]");
-        place = sections_.try_emplace(std::string(section), Section{lines_.size() - 1, lines_.size() - 1, {}}).first;
+    std::optional<uint32_t> number = FindSection(section);
+    if (!number) {
+        if (lastLine_ != kNone && !Trim(TextOf(lines_[lastLine_])).empty())
+            InsertLineAfter(lastLine_, "");
+        const uint32_t header = InsertLineAfter(lastLine_, "[" + std::string(section) + "]");
+        number = static_cast<uint32_t>(lastKeys_.size());
+        lastKeys_.push_back(header);
+        AddName(kNone, *number, header);
     }
-    const std::size_t at = place->second.lastKey + 1;
-    InsertLine(at, std::string(key) + "=" + valueText);
-    place->second.lastKey = at;
-    place->second.keys.try_emplace(std::string(key), at);
+    const uint32_t at = InsertLineAfter(lastKeys_[*number], std::string(key) + "=" + valueText);
+    lastKeys_[*number] = at;
+    AddName(*number, *number, at);
 }
 
 std::string IniFile::Text() const
 {
     std::string text;
     text.reserve(text_.size());
-    for (const Line& line : lines_) {
-        text += TextOf(line);
-        text += EndOf(line);
+    for (uint32_t at = lines_.empty() ? kNone : 0; at != kNone; at = lines_[at].next) {
+        text += TextOf(lines_[at]);
+        text += EndOf(lines_[at]);
     }
     return text;
 }

@@ -5,15 +5,13 @@
 // every line that is not changed keeps its bytes. A line ends at CR LF, LF or
 // a lone CR. Each line costs a few dozen bytes whatever it holds, so that a
 // file of a million empty lines stays small in memory. Sections and keys are
-// found through an index of their names (an entry for each section name and
-// for each key name in it), so that reading or setting a key costs the same
+// found through an index of their names, so that reading or setting a key costs the same
 // in a long file as in a short one.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tavrin {
@@ -21,10 +19,10 @@ namespace tavrin {
 class IniFile {
 public:
     // Any bytes parse; lines that are neither a section nor a key are kept as they are.
-    explicit IniFile(std::string_view text = {});
+    explicit IniFile(std::string text = {});
 
     // Whether the text has a section of that name.
-    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
     // The value of the first such key in the first such section, trimmed, and
     // without the quotes when it stands between a pair of them ("..." or '...').
@@ -39,13 +37,17 @@ public:
     std::string Text() const;
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
     enum class Kind : uint8_t { Other, Section, Key };
     // A line as places in text_: its text, and the name of its section or key.
+    // Lines keep their numbers: one added later goes to the end of lines_ and
+    // is linked in after the line that it follows in the text.
     struct Line {
         uint32_t start = 0;
         uint32_t length = 0;
         uint32_t nameStart = 0;
         uint32_t nameLength = 0;
+        uint32_t next = kNone;  // the line that follows it in the text
         uint8_t endLength = 0;  // of the line end that follows it in text_ (0 for the last line)
         Kind kind = Kind::Other;
     };
@@ -56,33 +58,34 @@ private:
     // A line whose text is appended to text_, followed by the file's line end.
     Line NewLine(std::string_view text);
     void SetName(Line& line) const;
-    void InsertLine(std::size_t at, std::string_view text);
+    // Adds a line after that one (after the last when there is none yet); gives its number.
+    uint32_t InsertLineAfter(uint32_t previous, std::string_view text);
 
-    // Names as the index compares them: regardless of ASCII letter case, and
-    // found by a string_view without making a string.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // The index of names: an entry for each section name, and for each key name
+    // in the first section of its name, in one open-addressed table, so that
+    // building it allocates nothing per name. Names match regardless of ASCII
+    // letter case; a key's entry belongs to its section's number.
+    struct Entry {
+        uint64_t hash = 0;
+        uint32_t line = kNone;  // the line of the name; kNone for a free slot
+        uint32_t owner = kNone;  // the key's section, or kNone for a section's own entry
+        uint32_t section = 0;  // the section that the entry stands for or belongs to
     };
-    struct SameName {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    template <class T> using NameMap = std::unordered_map<std::string, T, NameHash, SameName>;
-
-    // The first section of a name and the first key of each name in it.
-    struct Section {
-        std::size_t header = 0;  // its line
-        std::size_t lastKey = 0;  // its last key line, or the header when it has none
-        NameMap<std::size_t> keys;
-    };
-    const Section* FindSection(std::string_view section) const;
-    std::optional<std::size_t> FindKey(std::string_view section, std::string_view key) const;
+    // The slot that holds the name of that owner, or the free slot where it would go.
+    std::size_t SlotOf(uint32_t owner, std::string_view name, uint64_t hash) const;
+    const Entry* Find(uint32_t owner, std::string_view name) const;
+    // Indexes the name of the line unless the owner has that name already: the first counts.
+    bool AddName(uint32_t owner, uint32_t section, uint32_t line);
+    std::optional<uint32_t> FindSection(std::string_view section) const;
+    std::optional<uint32_t> FindKey(std::string_view section, std::string_view key) const;
 
     std::string text_;  // the file's text, then the text of every line set or added since
-    std::vector<Line> lines_;
+    std::vector<Line> lines_;  // the text's first line first
+    uint32_t lastLine_ = kNone;
     std::string lineEnd_ = "\r\n";
-    NameMap<Section> sections_;
+    std::vector<uint32_t> lastKeys_;  // of each section, by number: its last key line, or its header
+    std::vector<Entry> index_;  // a power of two in size, at most half full
+    std::size_t names_ = 0;  // entries in use
 };
 
 // The value with each line end character (CR or LF) turned into a space, as

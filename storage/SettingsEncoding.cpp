@@ -1,5 +1,6 @@
 #include "SettingsEncoding.h"
 
+#include "Cp1251.h"
 #include "Unicode.h"
 
 namespace tavrin {
@@ -18,12 +19,10 @@ constexpr Utf16Form kUtf16Forms[] = {
     {SettingsEncoding::Utf16Be, "\xFE\xFF", ByteOrder::BigEndian},
 };
 
-bool HasNonAscii(std::string_view text)
+// A Windows-1251 text with Cyrillic letters is practically never valid UTF-8.
+bool ReadsAsUtf8(std::string_view bytes)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    return !IsAscii(bytes) && IsUtf8(bytes);
 }
 
 }  // namespace
@@ -44,9 +43,8 @@ std::optional<SettingsText> DecodeSettingsText(std::string_view bytes)
             return std::nullopt;
         return SettingsText{form.encoding, std::move(*text)};
     }
-    // A Windows-1251 text with Cyrillic letters is practically never valid UTF-8.
-    const bool utf8 = HasNonAscii(bytes) && IsUtf8(bytes);
-    return SettingsText{utf8 ? SettingsEncoding::Utf8 : SettingsEncoding::Cp1251, std::string(bytes)};
+    const SettingsEncoding encoding = ReadsAsUtf8(bytes) ? SettingsEncoding::Utf8 : SettingsEncoding::Cp1251;
+    return SettingsText{encoding, std::string(bytes)};
 }
 
 std::string EncodeSettingsText(const SettingsText& text)
@@ -56,6 +54,10 @@ std::string EncodeSettingsText(const SettingsText& text)
     for (const Utf16Form& form : kUtf16Forms)
         if (form.encoding == text.encoding)
             return std::string(form.bom) + Utf8ToUtf16(text.text, form.order);
+    // A Windows-1251 text that is valid UTF-8 would be read back as UTF-8, with
+    // other characters: it is written in UTF-8, which reads back the same text.
+    if (text.encoding == SettingsEncoding::Cp1251 && ReadsAsUtf8(text.text))
+        return Cp1251ToUtf8(text.text);
     return text.text;  // Windows-1251 or UTF-8 without a mark
 }
 

@@ -28,7 +28,8 @@ struct SettingsText {
 // mark names an encoding that the rest of the bytes are not valid in.
 std::optional<SettingsText> DecodeSettingsText(std::string_view bytes);
 
-// The text back in its encoding, byte-order mark included.
+// The text back in its encoding, byte-order mark included. A Windows-1251
+// text that would read back as UTF-8 comes in UTF-8, which reads back the same text.
 std::string EncodeSettingsText(const SettingsText& text);
 
 }  // namespace tavrin

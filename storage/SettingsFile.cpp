@@ -32,7 +32,7 @@ SettingsFileText ParseSettingsText(const std::string& path, std::string_view byt
     std::optional<SettingsText> text = DecodeSettingsText(bytes);
     if (!text)
         throw StorageError(path, FileCondition::TextNotInItsEncoding);
-    return SettingsFileText{IniFile(text->text), text->encoding};
+    return SettingsFileText{IniFile(std::move(text->text)), text->encoding};
 }
 
 // The key's value in Windows-1251: those of a Unicode file are converted, and
@@ -161,15 +161,7 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
     file.ini.SetValue(kProgramSection, kPortNameKey, inFile(portName));
     for (const RecordField& field : RecordFields())
         file.ini.SetValue(kFieldsSection, field.Key(), inFile(FieldText(field.Get(config))));
-    std::string text = file.ini.Text();
-    // A Windows-1251 text that is valid UTF-8 would be read back as UTF-8, with
-    // other characters: it is written in UTF-8, which reads back the same bytes.
-    if (file.encoding == SettingsEncoding::Cp1251) {
-        const std::optional<SettingsText> reread = DecodeSettingsText(text);
-        if (reread && reread->encoding != SettingsEncoding::Cp1251)
-            return Cp1251ToUtf8(text);
-    }
-    return EncodeSettingsText({file.encoding, std::move(text)});
+    return EncodeSettingsText({file.encoding, file.ini.Text()});
 }
 
 void SaveSettings(const std::string& path, const std::string& portName, const DeviceConfig& config)

@@ -1,5 +1,8 @@
 #include "Unicode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tavrin {
 namespace {
 
@@ -16,6 +19,21 @@ void AppendUtf16(std::string& out, char16_t unit, ByteOrder order)
     const bool bigEndian = order == ByteOrder::BigEndian;
     out += bigEndian ? high : low;
     out += bigEndian ? low : high;
+}
+
+// Where the run of ASCII bytes from `at` on ends; eight bytes are looked at
+// together, as most of a settings file is ASCII.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t at)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    for (uint64_t eight = 0; text.size() - at >= sizeof eight; at += sizeof eight) {
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if ((eight & kHighBits) != 0)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
 }
 
 }  // namespace
@@ -61,11 +79,13 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at)
 
 bool IsUtf8(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size();)
+    for (std::size_t at = AsciiRunEnd(text, 0); at < text.size(); at = AsciiRunEnd(text, at))
         if (!NextUtf8(text, at))
             return false;
     return true;
 }
+
+bool IsAscii(std::string_view text) { return AsciiRunEnd(text, 0) == text.size(); }
 
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, ByteOrder order)
 {

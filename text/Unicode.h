@@ -24,6 +24,9 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at);
 // True when the whole text is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
 
+// True when every byte of the text is below 0x80.
+bool IsAscii(std::string_view text);
+
 // The UTF-8 text of UTF-16 bytes in the given order, without a byte-order mark;
 // empty for an odd number of bytes or a surrogate without its pair.
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, ByteOrder order);

@@ -54,6 +54,24 @@ const Utf8Case kUtf8Cases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Test, ::testing::ValuesIn(kUtf8Cases), [](const auto& info) { return info.param.name; });
 
+// A sequence at any place within ASCII text, before, inside or after a run of
+// eight bytes that are looked at together, is found and judged the same.
+TEST(Utf8TextTest, ASequenceAnywhereAmongAsciiBytesIsJudgedTheSame)
+{
+    constexpr std::size_t kLength = 19;
+    EXPECT_TRUE(IsAscii(std::string(kLength, 'a')));
+    EXPECT_TRUE(IsUtf8(std::string(kLength, 'a')));
+    for (std::size_t at = 0; at <= kLength; ++at) {
+        const std::string before(at, 'a');
+        const std::string after(kLength - at, 'b');
+        for (const Utf8Case& c : kUtf8Cases) {
+            const std::string text = before + c.bytes + after;
+            EXPECT_EQ(IsUtf8(text), c.character.has_value()) << c.name << " at " << at;
+            EXPECT_EQ(IsAscii(text), c.bytes == "A") << c.name << " at " << at;
+        }
+    }
+}
+
 // ---- UTF-16 bytes in either order.
 
 // "AЁ😀": 'A', 'Ё', and a surrogate pair, each unit in the order named.
