@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "AsciiCase.h"
@@ -8,14 +9,16 @@
 namespace tavrin {
 namespace {
 
-constexpr std::string_view kSpace = " \t\r\n\v\f";
+// Space, tab, LF, VT, FF and CR.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view Trim(std::string_view s)
 {
-    std::size_t first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
 // A trimmed value without the pair of quotes around it, as the profile functions read it.
@@ -55,13 +58,18 @@ std::size_t LineEndLength(std::string_view text)
     return text.starts_with('\r') || text.starts_with('\n') ? 1 : 0;
 }
 
-// How many times the byte occurs in the text.
-std::size_t CountOf(std::string_view text, char byte)
+// How many line ends the text holds: each LF, and each CR that no LF follows.
+std::size_t LineEndCount(std::string_view text)
 {
     std::size_t count = 0;
     const char* end = text.data() + text.size();
-    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)))); ++at)
+    const auto next = [end](const char* at, char byte) {
+        return static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)));
+    };
+    for (const char* at = next(text.data(), '\n'); at; at = next(at + 1, '\n'))
         ++count;
+    for (const char* at = next(text.data(), '\r'); at; at = next(at + 1, '\r'))
+        count += at + 1 == end || at[1] != '\n' ? 1 : 0;
     return count;
 }
 
@@ -93,9 +101,10 @@ private:
     std::size_t lf_;
 };
 
-uint64_t NameHash(uint32_t owner, std::string_view name)
+uint32_t NameHash(uint32_t owner, std::string_view name)
 {
-    return HashIgnoringAsciiCase(name) ^ (uint64_t{owner} + 1) * 0x9E3779B97F4A7C15u;
+    const uint64_t hash = HashIgnoringAsciiCase(name) ^ (uint64_t{owner} + 1) * 0x9E3779B97F4A7C15u;
+    return static_cast<uint32_t>(hash ^ hash >> 32);
 }
 
 int DigitValue(char c, int base)
@@ -111,10 +120,13 @@ int DigitValue(char c, int base)
 
 IniFile::IniFile(std::string text) : text_(std::move(text))
 {
-    // Room for every line (a CR LF counts twice here) and for those that saving
-    // adds, so that the vector is never copied.
-    constexpr std::size_t kLinesASaveAdds = 80;
-    lines_.reserve(1 + CountOf(text_, '\n') + CountOf(text_, '\r') + kLinesASaveAdds);
+    // Room for every line, so that a long file's lines are never copied while
+    // it is read, and in the index for a name on each (up to a bound: most
+    // lines of a long text may hold none).
+    const std::size_t lineCount = 1 + LineEndCount(text_);
+    lines_.reserve(lineCount);
+    constexpr std::size_t kLargestFirstIndex = 128;  // room for a whole settings file's names
+    index_.resize(std::bit_ceil(std::min(lineCount * 4 / 3 + 1, kLargestFirstIndex)));
     std::optional<uint32_t> section;  // the lines' section, when it is the first of its name
     LineEnds lineEnds(text_);
     std::size_t start = 0;
@@ -158,19 +170,20 @@ void IniFile::SetName(Line& line) const
     line.nameLength = name ? static_cast<uint32_t>(name->size()) : 0;
 }
 
-IniFile::Line IniFile::NewLine(std::string_view text)
+IniFile::Line IniFile::NewLine(std::initializer_list<std::string_view> pieces)
 {
     Line line;
     line.start = static_cast<uint32_t>(text_.size());
-    line.length = static_cast<uint32_t>(text.size());
+    for (std::string_view piece : pieces)
+        text_.append(piece);
+    line.length = static_cast<uint32_t>(text_.size() - line.start);
     line.endLength = static_cast<uint8_t>(lineEnd_.size());
-    text_.append(text);
     text_.append(lineEnd_);
     SetName(line);
     return line;
 }
 
-std::size_t IniFile::SlotOf(uint32_t owner, std::string_view name, uint64_t hash) const
+std::size_t IniFile::SlotOf(uint32_t owner, std::string_view name, uint32_t hash) const
 {
     const std::size_t mask = index_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -191,9 +204,9 @@ const IniFile::Entry* IniFile::Find(uint32_t owner, std::string_view name) const
 
 bool IniFile::AddName(uint32_t owner, uint32_t section, uint32_t line)
 {
-    if (2 * (names_ + 1) > index_.size()) {
+    if (4 * (names_ + 1) > 3 * index_.size()) {
         // Twice the size: the entries move to their places in the larger table.
-        std::vector<Entry> entries(std::max<std::size_t>(64, 2 * index_.size()));
+        std::vector<Entry> entries(std::max<std::size_t>(16, 2 * index_.size()));
         entries.swap(index_);
         const std::size_t mask = index_.size() - 1;
         for (const Entry& entry : entries) {
@@ -206,7 +219,7 @@ bool IniFile::AddName(uint32_t owner, uint32_t section, uint32_t line)
         }
     }
     const std::string_view name = NameOf(lines_[line]);
-    const uint64_t hash = NameHash(owner, name);
+    const uint32_t hash = NameHash(owner, name);
     Entry& slot = index_[SlotOf(owner, name, hash)];
     if (slot.line != kNone)
         return false;
@@ -215,39 +228,45 @@ bool IniFile::AddName(uint32_t owner, uint32_t section, uint32_t line)
     return true;
 }
 
-std::optional<uint32_t> IniFile::FindSection(std::string_view section) const
+std::optional<IniFile::SectionNumber> IniFile::FindSection(std::string_view section) const
 {
     const Entry* entry = Find(kNone, section);
     return entry ? std::optional(entry->section) : std::nullopt;
 }
 
-std::optional<uint32_t> IniFile::FindKey(std::string_view section, std::string_view key) const
+IniFile::SectionNumber IniFile::AddSection(std::string_view section)
 {
-    const std::optional<uint32_t> number = FindSection(section);
-    const Entry* entry = number ? Find(*number, key) : nullptr;
-    return entry ? std::optional(entry->line) : std::nullopt;
+    if (const std::optional<SectionNumber> number = FindSection(section))
+        return *number;
+    if (lastLine_ != kNone && !Trim(TextOf(lines_[lastLine_])).empty())
+        InsertLineAfter(lastLine_, {});
+    const uint32_t header = InsertLineAfter(lastLine_, {"[", section, "]"});
+    const auto number = static_cast<SectionNumber>(lastKeys_.size());
+    lastKeys_.push_back(header);
+    AddName(kNone, number, header);
+    return number;
 }
 
-std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
+std::optional<std::string> IniFile::Value(SectionNumber section, std::string_view key) const
 {
-    const std::optional<uint32_t> at = FindKey(section, key);
-    if (!at)
+    const Entry* entry = Find(section, key);
+    if (!entry)
         return std::nullopt;
-    std::string_view line = TextOf(lines_[*at]);
+    const std::string_view line = TextOf(lines_[entry->line]);
     return std::string(Unquoted(Trim(line.substr(line.find('=') + 1))));
 }
 
 // The line before a new one gets a line end when it was the file's last, without one.
-uint32_t IniFile::InsertLineAfter(uint32_t previous, std::string_view text)
+uint32_t IniFile::InsertLineAfter(uint32_t previous, std::initializer_list<std::string_view> pieces)
 {
     if (previous != kNone && lines_[previous].endLength == 0) {
         const std::string previousText(TextOf(lines_[previous]));
         const uint32_t next = lines_[previous].next;
-        lines_[previous] = NewLine(previousText);
+        lines_[previous] = NewLine({previousText});
         lines_[previous].next = next;
     }
     const auto at = static_cast<uint32_t>(lines_.size());
-    lines_.push_back(NewLine(text));
+    lines_.push_back(NewLine(pieces));
     if (previous != kNone) {
         lines_[at].next = lines_[previous].next;
         lines_[previous].next = at;
@@ -257,13 +276,13 @@ uint32_t IniFile::InsertLineAfter(uint32_t previous, std::string_view text)
     return at;
 }
 
-void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
+void IniFile::SetValue(SectionNumber section, std::string_view key, std::string_view value)
 {
     const std::string valueText = IniValueText(value);
-    if (const std::optional<uint32_t> at = FindKey(section, key)) {
+    if (const Entry* entry = Find(section, key)) {
         // The key and the spacing around its equals sign stay as the file had
         // them, and the line its own line end (none as the file's last line).
-        Line& line = lines_[*at];
+        Line& line = lines_[entry->line];
         text_.reserve(text_.size() + line.length + valueText.size() + line.endLength);  // the views below stay valid
         const std::string_view text = TextOf(line);
         const std::size_t valueStart = std::min(text.find_first_not_of(" \t", text.find('=') + 1), text.size());
@@ -274,18 +293,9 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
         line.length = static_cast<uint32_t>(valueStart + valueText.size());
         return;
     }
-    std::optional<uint32_t> number = FindSection(section);
-    if (!number) {
-        if (lastLine_ != kNone && !Trim(TextOf(lines_[lastLine_])).empty())
-            InsertLineAfter(lastLine_, "");
-        const uint32_t header = InsertLineAfter(lastLine_, "[" + std::string(section) + "]");
-        number = static_cast<uint32_t>(lastKeys_.size());
-        lastKeys_.push_back(header);
-        AddName(kNone, *number, header);
-    }
-    const uint32_t at = InsertLineAfter(lastKeys_[*number], std::string(key) + "=" + valueText);
-    lastKeys_[*number] = at;
-    AddName(*number, *number, at);
+    const uint32_t at = InsertLineAfter(lastKeys_[section], {key, "=", valueText});
+    lastKeys_[section] = at;
+    AddName(section, section, at);
 }
 
 std::string IniFile::Text() const
@@ -302,8 +312,8 @@ std::string IniFile::Text() const
 std::string OneLineValue(std::string_view value)
 {
     std::string text(value);
-    std::ranges::replace(text, '\n', ' ');
-    std::ranges::replace(text, '\r', ' ');
+    for (char& c : text)
+        c = c == '\n' || c == '\r' ? ' ' : c;
     return text;
 }
 

@@ -9,6 +9,7 @@
 // in a long file as in a short one.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,17 +22,20 @@ public:
     // Any bytes parse; lines that are neither a section nor a key are kept as they are.
     explicit IniFile(std::string text = {});
 
-    // Whether the text has a section of that name.
-    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
+    // A section is found once by its name, the first of that name, and its
+    // keys are then read and set by its number.
+    using SectionNumber = uint32_t;
+    std::optional<SectionNumber> FindSection(std::string_view section) const;
+    // The section's number; one that the text lacks is added at its end.
+    SectionNumber AddSection(std::string_view section);
 
-    // The value of the first such key in the first such section, trimmed, and
-    // without the quotes when it stands between a pair of them ("..." or '...').
-    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // The value of the first such key in the section, trimmed, and without
+    // the quotes when it stands between a pair of them ("..." or '...').
+    std::optional<std::string> Value(SectionNumber section, std::string_view key) const;
 
     // Replaces the value where Value() finds the key; otherwise adds the key
-    // after the last key of its section, or the section at the end of the text.
-    // The value is written as IniValueText() gives it.
-    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // after the last key of its section. The value is written as IniValueText() gives it.
+    void SetValue(SectionNumber section, std::string_view key, std::string_view value);
 
     // The whole text, in the file's own line endings (CR LF for a new file).
     std::string Text() const;
@@ -55,36 +59,35 @@ private:
     std::string_view TextOf(const Line& line) const { return {text_.data() + line.start, line.length}; }
     std::string_view NameOf(const Line& line) const { return {text_.data() + line.nameStart, line.nameLength}; }
     std::string_view EndOf(const Line& line) const { return {text_.data() + line.start + line.length, line.endLength}; }
-    // A line whose text is appended to text_, followed by the file's line end.
-    Line NewLine(std::string_view text);
+    // A line whose text, the pieces one after another, is appended to text_,
+    // followed by the file's line end. No piece may lie in text_.
+    Line NewLine(std::initializer_list<std::string_view> pieces);
     void SetName(Line& line) const;
     // Adds a line after that one (after the last when there is none yet); gives its number.
-    uint32_t InsertLineAfter(uint32_t previous, std::string_view text);
+    uint32_t InsertLineAfter(uint32_t previous, std::initializer_list<std::string_view> pieces);
 
     // The index of names: an entry for each section name, and for each key name
     // in the first section of its name, in one open-addressed table, so that
     // building it allocates nothing per name. Names match regardless of ASCII
     // letter case; a key's entry belongs to its section's number.
     struct Entry {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         uint32_t line = kNone;  // the line of the name; kNone for a free slot
         uint32_t owner = kNone;  // the key's section, or kNone for a section's own entry
         uint32_t section = 0;  // the section that the entry stands for or belongs to
     };
     // The slot that holds the name of that owner, or the free slot where it would go.
-    std::size_t SlotOf(uint32_t owner, std::string_view name, uint64_t hash) const;
+    std::size_t SlotOf(uint32_t owner, std::string_view name, uint32_t hash) const;
     const Entry* Find(uint32_t owner, std::string_view name) const;
     // Indexes the name of the line unless the owner has that name already: the first counts.
     bool AddName(uint32_t owner, uint32_t section, uint32_t line);
-    std::optional<uint32_t> FindSection(std::string_view section) const;
-    std::optional<uint32_t> FindKey(std::string_view section, std::string_view key) const;
 
     std::string text_;  // the file's text, then the text of every line set or added since
     std::vector<Line> lines_;  // the text's first line first
     uint32_t lastLine_ = kNone;
     std::string lineEnd_ = "\r\n";
     std::vector<uint32_t> lastKeys_;  // of each section, by number: its last key line, or its header
-    std::vector<Entry> index_;  // a power of two in size, at most half full
+    std::vector<Entry> index_;  // a power of two in size, at most three quarters full
     std::size_t names_ = 0;  // entries in use
 };
 

@@ -47,7 +47,7 @@ std::optional<SettingsText> DecodeSettingsText(std::string_view bytes)
     return SettingsText{encoding, std::string(bytes)};
 }
 
-std::string EncodeSettingsText(const SettingsText& text)
+std::string EncodeSettingsText(SettingsText text)
 {
     if (text.encoding == SettingsEncoding::Utf8Bom)
         return std::string(kUtf8Bom) + text.text;
@@ -58,7 +58,7 @@ std::string EncodeSettingsText(const SettingsText& text)
     // other characters: it is written in UTF-8, which reads back the same text.
     if (text.encoding == SettingsEncoding::Cp1251 && ReadsAsUtf8(text.text))
         return Cp1251ToUtf8(text.text);
-    return text.text;  // Windows-1251 or UTF-8 without a mark
+    return std::move(text.text);  // Windows-1251 or UTF-8 without a mark
 }
 
 }  // namespace tavrin

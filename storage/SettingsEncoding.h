@@ -30,6 +30,6 @@ std::optional<SettingsText> DecodeSettingsText(std::string_view bytes);
 
 // The text back in its encoding, byte-order mark included. A Windows-1251
 // text that would read back as UTF-8 comes in UTF-8, which reads back the same text.
-std::string EncodeSettingsText(const SettingsText& text);
+std::string EncodeSettingsText(SettingsText text);
 
 }  // namespace tavrin

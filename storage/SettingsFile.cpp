@@ -37,10 +37,10 @@ SettingsFileText ParseSettingsText(const std::string& path, std::string_view byt
 
 // The key's value in Windows-1251: those of a Unicode file are converted, and
 // one with a character that Windows-1251 lacks throws StorageError naming the key.
-std::optional<std::string> ValueOf(
-    const std::string& path, const SettingsFileText& file, std::string_view section, const std::string& key)
+std::optional<std::string> ValueOf(const std::string& path, const SettingsFileText& file,
+    std::optional<IniFile::SectionNumber> section, const std::string& key)
 {
-    std::optional<std::string> text = file.ini.Value(section, key);
+    std::optional<std::string> text = section ? file.ini.Value(*section, key) : std::nullopt;
     if (!text || file.encoding == SettingsEncoding::Cp1251)
         return text;
     std::optional<std::string> cp1251 = Utf8ToCp1251(*text);
@@ -75,11 +75,20 @@ FieldValue ParseValue(const std::optional<std::string>& text, const FieldValue& 
 void StoreValues(const std::string& path, const SettingsFileText& file, std::string& portName, DeviceConfig& config)
 {
     ClearConfig(config);
-    portName = ValueOf(path, file, kProgramSection, kPortNameKey).value_or(kDefaultPortName);
+    portName = ValueOf(path, file, file.ini.FindSection(kProgramSection), kPortNameKey).value_or(kDefaultPortName);
     // A start without the file yields the factory defaults.
-    static const DeviceConfig defaults = DefaultConfig();
-    for (const RecordField& field : RecordFields())
-        field.Set(config, ParseValue(ValueOf(path, file, kFieldsSection, field.Key()), field.Get(defaults)));
+    static const std::vector<FieldValue> defaults = [] {
+        const DeviceConfig config = DefaultConfig();
+        std::vector<FieldValue> values;
+        for (const RecordField& field : RecordFields())
+            values.push_back(field.Get(config));
+        return values;
+    }();
+    const std::optional<IniFile::SectionNumber> fields = file.ini.FindSection(kFieldsSection);
+    for (std::size_t i = 0; i < RecordFields().size(); ++i) {
+        const RecordField& field = RecordFields()[i];
+        field.Set(config, ParseValue(ValueOf(path, file, fields, field.Key()), defaults[i]));
+    }
 }
 
 // Throws, as reading the file would, when a value that loading takes has no
@@ -88,9 +97,10 @@ void RequireValuesInCp1251(const std::string& path, const SettingsFileText& file
 {
     if (file.encoding == SettingsEncoding::Cp1251)
         return;
-    ValueOf(path, file, kProgramSection, kPortNameKey);
+    ValueOf(path, file, file.ini.FindSection(kProgramSection), kPortNameKey);
+    const std::optional<IniFile::SectionNumber> fields = file.ini.FindSection(kFieldsSection);
     for (const RecordField& field : RecordFields())
-        ValueOf(path, file, kFieldsSection, field.Key());
+        ValueOf(path, file, fields, field.Key());
 }
 
 // A field's value in the file's words, line ends and all: a text as it stands,
@@ -118,7 +128,7 @@ bool ReadSettingsBytes(const std::string& path, std::string_view bytes, std::str
 {
     const SettingsFileText file = ParseSettingsText(path, bytes);
     StoreValues(path, file, portName, config);
-    return file.ini.HasSection(kFieldsSection);
+    return file.ini.FindSection(kFieldsSection).has_value();
 }
 
 bool ReadSettingsFile(const std::string& path, std::string& portName, DeviceConfig& config)
@@ -143,7 +153,10 @@ std::optional<std::string> ReadSettingsValue(const std::string& path, std::strin
 {
     try {
         const std::optional<std::string> bytes = ReadSmallFileIfExists(path, kLargestFile);
-        return bytes ? ValueOf(path, ParseSettingsText(path, *bytes), section, key) : std::nullopt;
+        if (!bytes)
+            return std::nullopt;
+        const SettingsFileText file = ParseSettingsText(path, *bytes);
+        return ValueOf(path, file, file.ini.FindSection(section), key);
     } catch (const StorageError&) {
         return std::nullopt;
     }
@@ -158,9 +171,10 @@ std::string SavedSettingsBytes(const std::string& path, const std::optional<std:
     const auto inFile = [&file](const std::string& cp1251) {
         return file.encoding == SettingsEncoding::Cp1251 ? cp1251 : Cp1251ToUtf8(cp1251);
     };
-    file.ini.SetValue(kProgramSection, kPortNameKey, inFile(portName));
+    file.ini.SetValue(file.ini.AddSection(kProgramSection), kPortNameKey, inFile(portName));
+    const IniFile::SectionNumber fields = file.ini.AddSection(kFieldsSection);
     for (const RecordField& field : RecordFields())
-        file.ini.SetValue(kFieldsSection, field.Key(), inFile(FieldText(field.Get(config))));
+        file.ini.SetValue(fields, field.Key(), inFile(FieldText(field.Get(config))));
     return EncodeSettingsText({file.encoding, file.ini.Text()});
 }
 

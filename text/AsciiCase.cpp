@@ -1,5 +1,9 @@
 #include "AsciiCase.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace tavrin {
 namespace {
 
@@ -9,6 +13,8 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
+    if (a == b)
+        return true;  // most names are written alike
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -29,12 +35,17 @@ bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view end)
 
 std::size_t HashIgnoringAsciiCase(std::string_view text)
 {
-    // Setting bit 5 makes 'A' and 'a' one byte (and a few other pairs, which
-    // only costs a comparison): cheaper than lowering each letter.
-    std::size_t hash = 14695981039346656037u;  // FNV-1a
-    for (char c : text)
-        hash = (hash ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211u;
-    return hash;
+    // Eight bytes at a time, each with bit 5 set: that makes 'A' and 'a' one
+    // byte (and a few other pairs, which only costs a comparison).
+    constexpr uint64_t kCaseBits = 0x2020202020202020u;
+    uint64_t hash = 14695981039346656037u ^ text.size();
+    for (std::size_t at = 0; at < text.size(); at += sizeof(uint64_t)) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, std::min(sizeof eight, text.size() - at));
+        hash = (hash ^ (eight | kCaseBits)) * 0x9E3779B97F4A7C15u;
+        hash ^= hash >> 29;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 }  // namespace tavrin
