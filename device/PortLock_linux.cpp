@@ -106,9 +106,15 @@ bool PortLock::Acquire(const std::string& devicePath)
 // place, so the lock file never exists without its PID.
 PortLock::Outcome PortLock::TryCreate(const std::string& lockFile) const
 {
-    const std::string temporary = lockDir_ + "/LTMP." + std::to_string(getpid());
-    unlink(temporary.c_str());
-    if (WriteNewFile(temporary, PidText(getpid()))) {
+    const pid_t pid = getpid();
+    const std::string temporary = lockDir_ + "/LTMP." + std::to_string(pid);
+    bool written = WriteNewFile(temporary, PidText(pid));
+    if (!written && errno == EEXIST) {
+        // The remains of an earlier process of our PID that crashed.
+        unlink(temporary.c_str());
+        written = WriteNewFile(temporary, PidText(pid));
+    }
+    if (written) {
         int linked = link(temporary.c_str(), lockFile.c_str());
         int linkError = errno;
         unlink(temporary.c_str());

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -145,9 +146,16 @@ bool SetLowLatency(int fd, bool on)
     return ioctl(fd, TIOCSSERIAL, &*serial) == 0;
 }
 
-// The node as the lock file names it: the device itself, not a link to it.
-std::string DeviceNode(const std::string& path)
+// The node open on fd as the lock file names it: the device itself, not a
+// link to it. The kernel names it in one step; without /proc every link on
+// the way is followed.
+std::string DeviceNode(int fd, const std::string& path)
 {
+    char node[PATH_MAX];
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(descriptor.c_str(), node, sizeof node);
+    if (length > 0 && length < static_cast<ssize_t>(sizeof node) && node[0] == '/')
+        return std::string(node, static_cast<std::size_t>(length));
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(path, error);
     return error ? path : real.string();
@@ -203,7 +211,8 @@ bool PosixSerialPort::TakeNode(const std::string& path)
             return OpenFailed(HeldBy(HolderOfNode(path), error));
         return OpenFailed(Because(reason, error));
     }
-    if (!isatty(fd_))
+    termios settings{};
+    if (tcgetattr(fd_, &settings) != 0)
         return OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
     struct stat node { };
     if (fstat(fd_, &node) != 0)
@@ -217,8 +226,9 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         return OpenFailed(Because(OpenFailureReason::NotFound));
     // Another handle of this program, or a program that this user cannot see
     // in /proc, is named by its lock file where it made one.
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(DeviceNode(path))) {
-        std::optional<PortHolder> owner = LockOwner(DeviceNode(path));
+    const std::string device = DeviceNode(fd_, path);
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(device)) {
+        std::optional<PortHolder> owner = LockOwner(device);
         return OpenFailed(HeldBy(owner ? owner : FindPortHolder(node).holder));
     }
     if (!HoldExclusively(node))
@@ -228,9 +238,7 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         lowLatencySet_ = SetLowLatency(fd_, true);
     // Whatever the terminal was set to goes back at the close: a stale alias
     // can lead to a terminal that someone else uses, the console among them.
-    savedSettings_ = termios{};
-    if (tcgetattr(fd_, &*savedSettings_) != 0)
-        savedSettings_.reset();
+    savedSettings_ = settings;
     return true;
 }
 
@@ -281,9 +289,7 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     std::optional<speed_t> speed = SpeedFor(baud);
     if (!speed)
         return OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
-    termios line{};
-    if (tcgetattr(fd_, &line) != 0)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+    termios line = *savedSettings_;  // what the open read; the fields not set here stay
     line.c_iflag = 0;
     line.c_oflag = 0;
     line.c_lflag = 0;

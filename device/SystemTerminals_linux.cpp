@@ -31,13 +31,19 @@ bool ListedAsConsole(dev_t device)
 
 }  // namespace
 
+// A pseudo-terminal is never the kernel's console.
+bool IsPseudoTerminal(dev_t device)
+{
+    return major(device) >= UNIX98_PTY_SLAVE_MAJOR && major(device) < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
+}
+
 bool IsSystemTerminal(dev_t device)
 {
     if (major(device) == TTYAUX_MAJOR)
         return true;
     if (major(device) == TTY_MAJOR && minor(device) < kVirtualConsoles)
         return true;
-    return ListedAsConsole(device);
+    return !IsPseudoTerminal(device) && ListedAsConsole(device);
 }
 
 }  // namespace tavrin
