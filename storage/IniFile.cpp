@@ -120,11 +120,12 @@ int DigitValue(char c, int base)
 
 IniFile::IniFile(std::string text) : text_(std::move(text))
 {
-    // Room for every line, so that a long file's lines are never copied while
-    // it is read, and in the index for a name on each (up to a bound: most
-    // lines of a long text may hold none).
+    // Room for every line and for those that saving adds, so that a long
+    // file's lines are never copied, and in the index for a name on each (up
+    // to a bound: most lines of a long text may hold none).
+    constexpr std::size_t kLinesASaveAdds = 80;
     const std::size_t lineCount = 1 + LineEndCount(text_);
-    lines_.reserve(lineCount);
+    lines_.reserve(lineCount + kLinesASaveAdds);
     constexpr std::size_t kLargestFirstIndex = 128;  // room for a whole settings file's names
     index_.resize(std::bit_ceil(std::min(lineCount * 4 / 3 + 1, kLargestFirstIndex)));
     std::optional<uint32_t> section;  // the lines' section, when it is the first of its name
