@@ -186,6 +186,28 @@ TEST_F(SettingsFileTest, MissingKeysJoinTheirSectionAndMissingSectionsTheEnd)
         WithCrLf("[Fields]\nN_2=800\n" + DefaultFieldLinesExcept({"N_2"}) + "\n[Programm Settings]\nPort Name=COM2\n"));
 }
 
+// Hundreds of other sections with keys of the record's names, before and
+// after its own: far more names than a settings file's, and each key of the
+// record is still found, read and replaced where it stands.
+TEST_F(SettingsFileTest, AmongManyOtherSectionsEachKeyIsFoundWhereItStands)
+{
+    std::string others;
+    for (int i = 0; i < 300; ++i)
+        others += "[Other " + std::to_string(i) + "]\ncall_long=" + std::to_string(i) + "\nN_1=x\n";
+    SaveSettings(path, "COM2", DefaultConfig());
+    WriteBytes(path, others + ReadBytes(path) + others);
+
+    SaveSettings(path, "COM3", UnusualRecord());
+    std::string port;
+    DeviceConfig loaded;
+    LoadSettings(path, port, loaded);
+    EXPECT_EQ(loaded, UnusualRecord());
+    EXPECT_EQ(port, "COM3");
+    const std::string text = ReadBytes(path);
+    EXPECT_EQ(text.find("[Fields]"), text.rfind("[Fields]")) << "the keys were replaced, not added again";
+    EXPECT_TRUE(text.ends_with(others));
+}
+
 TEST_F(SettingsFileTest, LineFeedInATextCannotStartKeysOfItsOwn)
 {
     DeviceConfig config = DefaultConfig();
