@@ -369,6 +369,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, LateHolderTest,
         LateHolderCase{"SendingABlock", NextStep::SendABlock}),
     [](const ::testing::TestParamInfo<LateHolderCase>& info) { return std::string(info.param.label); });
 
+// The look takes a process's descriptors by number while few numbers are
+// closed; one that holds the terminal far beyond its others is found as well.
+TEST_F(PosixSerialPortTest, AHolderOfTheTerminalAtAFarDescriptorIsFound)
+{
+    test::HoldingProgram holder(Terminal(), 900);
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
+    uint8_t byte = 0;
+    EXPECT_EQ(port_.Read(&byte, 1), 0u);
+    EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
+    EXPECT_EQ(port_.LastOpenFailure().holderPid, holder.Pid());
+}
+
 TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
 {
     PosixSerialPort first(PortsDir(), (dir_ / "missing").string());

@@ -10,7 +10,7 @@
 
 namespace tavrin::test {
 
-HoldingProgram::HoldingProgram(const std::string& terminal)
+HoldingProgram::HoldingProgram(const std::string& terminal, int descriptor)
 {
     // The pipe's end in the child closes when exec succeeds: reading it to its
     // end waits exactly until the program runs.
@@ -20,7 +20,7 @@ HoldingProgram::HoldingProgram(const std::string& terminal)
     pid_ = fork();
     if (pid_ == 0) {
         const int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-        if (fd >= 0 && dup2(fd, STDIN_FILENO) == STDIN_FILENO)
+        if (fd >= 0 && dup2(fd, descriptor) == descriptor && (fd == descriptor || close(fd) == 0))
             execlp(kName, kName, "600", static_cast<char*>(nullptr));
         const char failed = 1;
         (void)!write(started[1], &failed, 1);

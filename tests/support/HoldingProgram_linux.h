@@ -1,9 +1,11 @@
 #pragma once
 // Another program that has a terminal open and takes no lock of any kind, as a
-// terminal program or a modem manager would: `sleep` with the terminal as its
-// standard input, running until this object goes.
+// terminal program or a modem manager would: `sleep` with the terminal open as
+// the given descriptor (its standard input unless told), running until this
+// object goes.
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -13,7 +15,7 @@ class HoldingProgram {
 public:
     // Returns once the program runs with the terminal open; throws
     // std::runtime_error when it could not be started.
-    explicit HoldingProgram(const std::string& terminal);
+    explicit HoldingProgram(const std::string& terminal, int descriptor = STDIN_FILENO);
     ~HoldingProgram();  // kills it and waits for its end
     HoldingProgram(const HoldingProgram&) = delete;
     HoldingProgram& operator=(const HoldingProgram&) = delete;
