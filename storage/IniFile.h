@@ -5,8 +5,8 @@
 // every line that is not changed keeps its bytes. A line ends at CR LF, LF or
 // a lone CR. Each line costs a few dozen bytes whatever it holds, so that a
 // file of a million empty lines stays small in memory. Sections and keys are
-// found through an index of their names, so that reading or setting a key costs the same
-// in a long file as in a short one.
+// found through an index of their names, so that reading or setting a key
+// costs the same in a long file as in a short one.
 
 #include <cstdint>
 #include <initializer_list>
