@@ -6,7 +6,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -24,14 +23,6 @@ constexpr std::size_t kListingBytes = 8192;
 
 // More than the longest entry of a /proc listing takes.
 constexpr std::size_t kLongestEntry = 256;
-
-// A process with more descriptors than fit in one listing read is looked
-// into after the others.
-constexpr std::size_t kManyDescriptors = kListingBytes / 32;
-
-// Descriptor numbers tried and found closed before a process's folder is
-// listed instead of looked at number by number.
-constexpr std::size_t kGapsTried = 16;
 
 // The pseudo-terminal multiplexer, /dev/ptmx: each descriptor of it is the master of one terminal.
 const dev_t kPtyMultiplexer = makedev(TTYAUX_MAJOR, 2);
@@ -141,16 +132,28 @@ public:
         const std::string fdFolder = std::string(pid) + "/fd";
         // Kernel threads, many of a machine's processes, have no descriptor:
         // where the folder's size tells that, one statx spares listing it.
-        const std::size_t count = sizesCount_ ? FolderSize(proc, fdFolder) : 0;
-        if (sizesCount_ && count == 0)
+        if (sizesCount_ && FolderSize(proc, fdFolder) == 0)
             return true;
-        if (sizesCount_ && count > kManyDescriptors && !evenIfMany)
-            return false;
         ProcFolder fds(proc, fdFolder);
-        Findings found;
-        if (!(sizesCount_ && LookByNumber(fds.Fd(), count, found)) && !LookByListing(fds, evenIfMany, found))
-            return false;
-        if (found.usesNode && !HoldsFarEnd(proc, pid, found.masters))
+        std::vector<const char*> names;
+        bool usesNode = false;
+        std::vector<std::string> masters;
+        for (bool first = true; !cutShort_ && !stop_.stop_requested() && fds.Next(names); first = false) {
+            if (first && !fds.Ended() && !evenIfMany)
+                return false;
+            for (const char* fd : names) {
+                cutShort_ = left_ == 0;
+                if (cutShort_ || stop_.stop_requested())
+                    break;
+                --left_;
+                if (std::optional<CharDevice> file = DeviceOf(fds.Fd(), fd)) {
+                    usesNode = usesNode || IsNode(*file);
+                    if (ptyIndex_ && file->device == kPtyMultiplexer)
+                        masters.push_back(fd);
+                }
+            }
+        }
+        if (usesNode && !HoldsFarEnd(proc, pid, masters))
             holder_ = pid;
         return true;
     }
@@ -167,93 +170,22 @@ public:
     }
 
 private:
-    // What the descriptors of one process lead to.
-    struct Findings {
-        bool usesNode = false;
-        std::vector<std::string> masters;  // descriptors of /dev/ptmx, when the node is a pseudo-terminal
-    };
-
-    // Takes one more descriptor within the bound; false once the look must end.
-    bool MayLookFurther()
-    {
-        cutShort_ = left_ == 0;
-        if (cutShort_ || stop_.stop_requested())
-            return false;
-        --left_;
-        return true;
-    }
-
-    void Note(const char* fd, const std::optional<struct statx>& target, Findings& found) const
-    {
-        if (std::optional<CharDevice> file = DeviceOf(target)) {
-            found.usesNode = found.usesNode || IsNode(*file);
-            if (ptyIndex_ && file->device == kPtyMultiplexer)
-                found.masters.push_back(fd);
-        }
-    }
-
-    // Most processes number their descriptors from 0 with few gaps: knowing
-    // how many are open, they are looked at by number, which spares listing
-    // the folder (as costly as the look itself). False when too many numbers
-    // were closed, or descriptors closed meanwhile: then the listing decides.
-    bool LookByNumber(int fds, std::size_t count, Findings& found)
-    {
-        std::size_t gaps = 0;
-        for (int number = 0; count > 0 && gaps <= kGapsTried; ++number) {
-            char fd[16];
-            *std::to_chars(fd, fd + sizeof fd - 1, number).ptr = '\0';
-            const std::optional<struct statx> target = Target(fds, fd);
-            if (!target) {
-                ++gaps;  // closed, or closed since
-                continue;
-            }
-            --count;
-            if (!MayLookFurther())
-                return true;
-            Note(fd, target, found);
-        }
-        return count == 0;
-    }
-
-    // False, having looked at none, when the process has many descriptors and evenIfMany is false.
-    bool LookByListing(ProcFolder& fds, bool evenIfMany, Findings& found)
-    {
-        std::vector<const char*> names;
-        for (bool first = true; !cutShort_ && !stop_.stop_requested() && fds.Next(names); first = false) {
-            if (first && !fds.Ended() && !evenIfMany)
-                return false;
-            for (const char* fd : names) {
-                if (!MayLookFurther())
-                    break;
-                Note(fd, Target(fds.Fd(), fd), found);
-            }
-        }
-        return true;
-    }
-
     struct CharDevice {
         dev_t device;
         dev_t fileSystem;  // of the node it was opened by
     };
 
-    // What a descriptor leads to, nothing when it is closed: one statx a
-    // descriptor, from the kernel's cached attributes, so that a file of a
-    // network file system does not wait on its server.
-    static std::optional<struct statx> Target(int fds, const char* fd)
+    // The character device that a descriptor leads to; nothing for a file,
+    // a pipe, a socket... One statx a descriptor, from the kernel's cached
+    // attributes, so that a file of a network file system does not wait on
+    // its server.
+    static std::optional<CharDevice> DeviceOf(int fds, const char* fd)
     {
         struct statx file { };
-        if (statx(fds, fd, AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE, &file) != 0)
-            return std::nullopt;
-        return file;
-    }
-
-    // The character device that a descriptor leads to; nothing for a file, a pipe, a socket...
-    static std::optional<CharDevice> DeviceOf(const std::optional<struct statx>& file)
-    {
-        if (!file || !S_ISCHR(file->stx_mode))
+        if (statx(fds, fd, AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE, &file) != 0 || !S_ISCHR(file.stx_mode))
             return std::nullopt;
         return CharDevice{
-            makedev(file->stx_rdev_major, file->stx_rdev_minor), makedev(file->stx_dev_major, file->stx_dev_minor)};
+            makedev(file.stx_rdev_major, file.stx_rdev_minor), makedev(file.stx_dev_major, file.stx_dev_minor)};
     }
 
     // Device numbers name a serial port whatever node (or bind mount of one)
