@@ -50,6 +50,12 @@ std::optional<std::string_view> KeyName(std::string_view line)
     return Trim(line.substr(0, equals));
 }
 
+// Where the value of a key's line starts: after its equals sign and the spaces and tabs after that.
+std::size_t ValueStart(std::string_view line)
+{
+    return std::min(line.find_first_not_of(" \t", line.find('=') + 1), line.size());
+}
+
 // The length of the line end at the start of text: CR LF, LF or a lone CR.
 std::size_t LineEndLength(std::string_view text)
 {
@@ -284,9 +290,11 @@ void IniFile::SetValue(SectionNumber section, std::string_view key, std::string_
         // The key and the spacing around its equals sign stay as the file had
         // them, and the line its own line end (none as the file's last line).
         Line& line = lines_[entry->line];
+        const std::size_t valueStart = ValueStart(TextOf(line));
+        if (TextOf(line).substr(valueStart) == valueText)
+            return;  // the line already says it
         text_.reserve(text_.size() + line.length + valueText.size() + line.endLength);  // the views below stay valid
         const std::string_view text = TextOf(line);
-        const std::size_t valueStart = std::min(text.find_first_not_of(" \t", text.find('=') + 1), text.size());
         const auto start = static_cast<uint32_t>(text_.size());
         text_.append(text.substr(0, valueStart)).append(valueText).append(EndOf(line));
         line.nameStart = line.nameStart - line.start + start;
