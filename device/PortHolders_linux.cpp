@@ -11,6 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "SystemTerminals_linux.h"
+
 namespace tavrin {
 
 namespace {
@@ -78,10 +80,9 @@ private:
 // The number of a pseudo-terminal's slave node (/dev/pts/N), nothing for any other device.
 std::optional<long> PtyIndex(dev_t device)
 {
-    const unsigned int kind = major(device);
-    if (kind < UNIX98_PTY_SLAVE_MAJOR || kind >= UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT)
+    if (!IsPseudoTerminal(device))
         return std::nullopt;
-    return static_cast<long>(kind - UNIX98_PTY_SLAVE_MAJOR) * 256 + minor(device);
+    return static_cast<long>(major(device) - UNIX98_PTY_SLAVE_MAJOR) * 256 + minor(device);
 }
 
 // The terminal whose master a descriptor of /dev/ptmx is ("tty-index:" in its fdinfo).

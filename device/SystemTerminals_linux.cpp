@@ -31,7 +31,6 @@ bool ListedAsConsole(dev_t device)
 
 }  // namespace
 
-// A pseudo-terminal is never the kernel's console.
 bool IsPseudoTerminal(dev_t device)
 {
     return major(device) >= UNIX98_PTY_SLAVE_MAJOR && major(device) < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
@@ -43,7 +42,7 @@ bool IsSystemTerminal(dev_t device)
         return true;
     if (major(device) == TTY_MAJOR && minor(device) < kVirtualConsoles)
         return true;
-    return !IsPseudoTerminal(device) && ListedAsConsole(device);
+    return !IsPseudoTerminal(device) && ListedAsConsole(device);  // a pseudo-terminal is never the console
 }
 
 }  // namespace tavrin

@@ -13,4 +13,7 @@ namespace tavrin {
 // terminal that /proc/consoles lists (a serial console such as /dev/ttyS0).
 bool IsSystemTerminal(dev_t device);
 
+// Whether the character device is a pseudo-terminal's slave (/dev/pts/N).
+bool IsPseudoTerminal(dev_t device);
+
 }  // namespace tavrin
