@@ -1,9 +1,9 @@
 #pragma once
 // The lock file by which serial programs on one machine keep out of each
 // other's way: <lockDir>/LCK..<device name> holding the owner's PID as ten
-// right-aligned digits and a newline (older programs wrote it as 4 binary
-// bytes, which is read as well). A lock whose owner has died is stale and may
-// be taken over.
+// right-aligned digits and a newline. Other programs' forms are read as well:
+// the PID followed by more text or by NULs, or 4 binary bytes. Only a lock
+// whose owner has died is stale and may be taken over.
 
 #include <string>
 

@@ -468,6 +468,12 @@ enum class Owner {
     NoSuchPid,
     ThisProcess,
     Living,
+    LivingWithNameAndUser,
+    LivingLeftAlignedWithName,
+    LivingPaddedWithNuls,
+    LivingShortPaddedWithNuls,
+    DeadWithNameAndUser,
+    Init,
     DeadInBinary,
     LivingInBinary,
     DigitLikeInBinary,
@@ -493,33 +499,55 @@ pid_t DeadPid()
     return child;
 }
 
+// The lock file's content and the process that it names.
+struct LockContent {
+    std::string text;
+    pid_t pid;
+};
+
+// The form that older minicom writes: the PID, its program's name and user.
+LockContent WithNameAndUser(pid_t pid)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10d minicom root\n", static_cast<int>(pid));
+    return {text, pid};
+}
+
 TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
 {
     const LockCase& row = GetParam();
-    const std::map<Owner, std::string> contents{
-        {Owner::Dead, LockText(DeadPid())},
-        {Owner::NoPid, ""},
-        {Owner::NoSuchPid, " 99999999999\n"},
-        {Owner::ThisProcess, LockText(getpid())},
-        {Owner::Living, LockText(getppid())},
-        {Owner::DeadInBinary, BinaryLockText(DeadPid())},
-        {Owner::LivingInBinary, BinaryLockText(getppid())},
+    const pid_t living = getppid();
+    const std::string livingText = std::to_string(living);
+    const std::map<Owner, LockContent> contents{
+        {Owner::Dead, {LockText(DeadPid()), 0}},
+        {Owner::NoPid, {"", 0}},
+        {Owner::NoSuchPid, {" 99999999999\n", 0}},
+        {Owner::ThisProcess, {LockText(getpid()), getpid()}},
+        {Owner::Living, {LockText(living), living}},
+        {Owner::LivingWithNameAndUser, WithNameAndUser(living)},
+        {Owner::LivingLeftAlignedWithName, {livingText + " picocom\n", living}},
+        {Owner::LivingPaddedWithNuls, {LockText(living) + std::string(21, '\0'), living}},
+        {Owner::LivingShortPaddedWithNuls, {livingText + std::string(11 - livingText.size(), '\0'), living}},
+        {Owner::DeadWithNameAndUser, {WithNameAndUser(DeadPid()).text, 0}},
+        // Four bytes that are wholly text are text, not a binary number.
+        {Owner::Init, {"  1\n", 1}},
+        {Owner::DeadInBinary, {BinaryLockText(DeadPid()), 0}},
+        {Owner::LivingInBinary, {BinaryLockText(living), living}},
         // Above any PID the kernel gives, its first byte the digit 7.
-        {Owner::DigitLikeInBinary, BinaryLockText(0x400037)},
+        {Owner::DigitLikeInBinary, {BinaryLockText(0x400037), 0}},
         // Above any PID the kernel gives, its first bytes "1 ", as if naming init.
-        {Owner::DigitAndSpaceLikeInBinary, BinaryLockText(0x402031)},
+        {Owner::DigitAndSpaceLikeInBinary, {BinaryLockText(0x402031), 0}},
     };
-    const std::string before = contents.at(row.owner);
-    std::ofstream(LockFile(), std::ios::binary) << before;
+    const LockContent& before = contents.at(row.owner);
+    std::ofstream(LockFile(), std::ios::binary) << before.text;
 
     EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts), row.opens);
-    EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before);
+    EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before.text);
     if (!row.opens) {
-        const pid_t owner = row.owner == Owner::ThisProcess ? getpid() : getppid();
         EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
-        EXPECT_EQ(port_.LastOpenFailure().holderPid, owner) << "the lock file's PID";
-        EXPECT_EQ(
-            port_.LastOpenFailure().holderName + "\n", test::ReadBytes("/proc/" + std::to_string(owner) + "/comm"));
+        EXPECT_EQ(port_.LastOpenFailure().holderPid, before.pid) << "the lock file's PID";
+        EXPECT_EQ(port_.LastOpenFailure().holderName + "\n",
+            test::ReadBytes("/proc/" + std::to_string(before.pid) + "/comm"));
     }
     port_.Close();
     EXPECT_EQ(fs::exists(LockFile()), !row.opens) << "only our own lock file goes with the close";
@@ -531,6 +559,12 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
         LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
         LockCase{"LivingOwnerRefuses", Owner::Living, false},
+        LockCase{"LivingOwnerWithNameAndUserRefuses", Owner::LivingWithNameAndUser, false},
+        LockCase{"LivingOwnerLeftAlignedWithNameRefuses", Owner::LivingLeftAlignedWithName, false},
+        LockCase{"LivingOwnerPaddedWithNulsRefuses", Owner::LivingPaddedWithNuls, false},
+        LockCase{"LivingOwnerShortPaddedWithNulsRefuses", Owner::LivingShortPaddedWithNuls, false},
+        LockCase{"DeadOwnerWithNameAndUserIsTakenOver", Owner::DeadWithNameAndUser, true},
+        LockCase{"FourBytesOfTextNamingInitRefuse", Owner::Init, false},
         LockCase{"DeadOwnerInBinaryIsTakenOver", Owner::DeadInBinary, true},
         LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false},
         LockCase{"BinaryPidThatBeginsLikeADigitIsTakenOver", Owner::DigitLikeInBinary, true},
