@@ -83,15 +83,39 @@ PortLock::PortLock(std::string lockDir) : lockDir_(std::move(lockDir)) { }
 
 PortLock::~PortLock() { Release(); }
 
-std::string PortLock::LockFilePath(const std::string& devicePath) const
+// The name that this program and minicom and picocom make first, then the
+// last part of the path where that differs.
+std::vector<std::string> PortLock::LockFilePaths(const std::string& devicePath) const
 {
-    return lockDir_ + "/LCK.." + std::filesystem::path(devicePath).filename().string();
+    constexpr std::string_view kDevices = "/dev/";
+    const std::string lastPart = std::filesystem::path(devicePath).filename().string();
+    std::string name = devicePath.starts_with(kDevices) ? devicePath.substr(kDevices.size()) : lastPart;
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::vector<std::string> paths{lockDir_ + "/LCK.." + name};
+    if (name != lastPart)
+        paths.push_back(lockDir_ + "/LCK.." + lastPart);
+    return paths;
 }
 
+// Our lock file is made first: a program that honours only the other name and
+// makes it meanwhile is then seen here.
 bool PortLock::Acquire(const std::string& devicePath)
 {
     Release();
-    const std::string lockFile = LockFilePath(devicePath);
+    const std::vector<std::string> lockFiles = LockFilePaths(devicePath);
+    if (!TakeLockFile(lockFiles.front()))
+        return false;
+    for (std::size_t other = 1; other < lockFiles.size(); ++other) {
+        if (ExistingLock(lockFiles[other]) == Outcome::Held) {
+            Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PortLock::TakeLockFile(const std::string& lockFile)
+{
     // One stale lock is removed and the creation tried again; a second stale
     // one in a row means another program is racing us for the port. A stale
     // lock that we may not remove (another user's, in the sticky lock folder)
@@ -154,9 +178,12 @@ PortLock::Outcome PortLock::ExistingLock(const std::string& lockFile)
 
 long PortLock::Owner(const std::string& devicePath) const
 {
-    const std::string lockFile = LockFilePath(devicePath);
-    const long pid = ReadPid(lockFile).value_or(0);
-    return pid > 0 && ExistingLock(lockFile) == Outcome::Held ? pid : 0;
+    for (const std::string& lockFile : LockFilePaths(devicePath)) {
+        const long pid = ReadPid(lockFile).value_or(0);
+        if (pid > 0 && ExistingLock(lockFile) == Outcome::Held)
+            return pid;
+    }
+    return 0;
 }
 
 void PortLock::Release()

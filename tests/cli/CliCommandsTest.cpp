@@ -24,6 +24,7 @@
 #include "Crc16.h"
 #include "Exchanges.h"
 #include "HoldingProgram_linux.h"
+#include "PtyPeer_linux.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
@@ -378,7 +379,7 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
         WriteImage(file, MakeArray(UnlikeDefaults()));
-    const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
+    const fs::path lock = fs::path("/run/lock") / LockFileName(Port());
 
     CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
     ASSERT_TRUE(WaitForACommand());

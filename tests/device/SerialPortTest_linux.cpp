@@ -86,7 +86,7 @@ protected:
     std::string LockDir() const { return (dir_ / "locks").string(); }
     std::string PortsDir() const { return (dir_ / "ports").string(); }
     std::string Terminal() const { return peer_.TerminalPath(); }
-    fs::path LockFile() const { return fs::path(LockDir()) / ("LCK.." + fs::path(Terminal()).filename().string()); }
+    fs::path LockFile() const { return fs::path(LockDir()) / test::LockFileName(Terminal()); }
     PosixSerialPort NewPort() const { return PosixSerialPort(PortsDir(), LockDir()); }
 
     // Times one read of n bytes into received.
@@ -570,6 +570,56 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"BinaryPidThatBeginsLikeADigitIsTakenOver", Owner::DigitLikeInBinary, true},
         LockCase{"BinaryPidThatBeginsLikeADigitAndASpaceIsTakenOver", Owner::DigitAndSpaceLikeInBinary, true}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
+
+// The same terminal's lock under each name that serial programs give it:
+// /dev/pts/5 is LCK..pts_5 to minicom and picocom, LCK..5 to lockdev and older
+// programs. Each is honoured; the first is the one made here.
+struct LockNameCase {
+    const char* label;
+    std::string (*name)(const std::string& terminal);
+    bool ownerLives;
+};
+
+void PrintTo(const LockNameCase& row, std::ostream* out) { *out << row.label; }
+
+// For /dev/pts/N, as the terminals here are.
+std::string PathWithUnderscores(const std::string& terminal) { return "LCK..pts_" + fs::path(terminal).filename().string(); }
+std::string LastPartOfThePath(const std::string& terminal) { return "LCK.." + fs::path(terminal).filename().string(); }
+
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class LockNameTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockNameCase> { };
+
+TEST_P(LockNameTest, AnotherProgramsLockIsHonouredUnderEitherName)
+{
+    const LockNameCase& row = GetParam();
+    const std::string theirs = row.name(Terminal());
+    const pid_t owner = row.ownerLives ? getppid() : DeadPid();
+    std::ofstream(fs::path(LockDir()) / theirs) << WithNameAndUser(owner).text;
+
+    EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts), !row.ownerLives);
+    if (row.ownerLives) {
+        EXPECT_EQ(port_.LastOpenFailure().holderPid, owner);
+        EXPECT_EQ(Listing(LockDir()), std::vector{theirs}) << "no lock of ours is left";
+    } else {
+        EXPECT_EQ(test::ReadBytes(fs::path(LockDir()) / PathWithUnderscores(Terminal())), LockText(getpid()))
+            << "made under the name that minicom and picocom honour";
+    }
+    port_.Close();
+    EXPECT_EQ(Listing(LockDir()), std::vector{theirs}) << "another program's lock file is its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LockNameTest,
+    ::testing::Values(LockNameCase{"MinicomsAndPicocoms", PathWithUnderscores, true},
+        LockNameCase{"LockdevsAndOlderPrograms", LastPartOfThePath, true},
+        LockNameCase{"StaleUnderLockdevsNameIsPassedOver", LastPartOfThePath, false}),
+    [](const ::testing::TestParamInfo<LockNameCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
 
