@@ -28,16 +28,13 @@ enum class OpenFailureReason {
 struct OpenFailure {
     OpenFailureReason reason = OpenFailureReason::None;
     long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown (always on Windows)
-    std::string holderName;  // and its program name ("minicom"), "" when unknown
+    std::string holderName;  // and its program name ("minicom") as the kernel keeps it, "" when unknown
     std::string systemText;  // the system's own words (UTF-8), "" when it gave none
 
-    // The holder as the messages name it ("minicom, PID 4242"), "" when unknown.
-    std::string Holder() const
-    {
-        if (holderPid == 0)
-            return {};
-        return (holderName.empty() ? "" : holderName + ", ") + "PID " + std::to_string(holderPid);
-    }
+    // The holder as the messages name it ("minicom, PID 4242"), "" when
+    // unknown. Any user names a program of theirs as they like: its control
+    // characters are escaped as a port name's are.
+    std::string Holder() const;
 };
 
 // How long a transfer may take, as the caller's protocol needs it. A read or
