@@ -2,10 +2,10 @@
 // has a port open, on this machine as it is, with a crowd of sleeping children
 // that each hold a few files, and with one child that holds 20,000
 // descriptors. Each look is also given per thousand descriptors looked at.
-// The look runs beside the exchange: an open and close stops it, and the
-// first byte taken waits for its end, so both are timed. Goal: a port opens
-// and closes within 0.5 ms on a quiet desktop; beside a process that holds
-// 20,000 descriptors, the first byte is taken within 50 ms of the open.
+// Each open looks, before it changes the port: an open with its close and an
+// open until the first byte is taken are timed too. Goal: beside a process
+// that holds 20,000 descriptors, the first byte is taken within 50 ms of the
+// open.
 //
 //   bench-port-holders [CHILDREN]   (default 2000, at most 4000)
 //
@@ -164,7 +164,7 @@ void MeasureLook(const char* name, const struct stat& node)
     const double cpuBefore = CpuMs();
     for (int run = 0; run < kRuns; ++run) {
         const Clock::time_point start = Clock::now();
-        FindPortHolder(node);
+        LookForHolders().HolderOf(node);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double cpu = (CpuMs() - cpuBefore) / kRuns;

@@ -1,10 +1,13 @@
-// bench-search: the search over four ports that do not exist, and with the
-// device on COM1.
+// bench-search: the search over four ports that do not exist, over four
+// devices whose ports another program holds, and with the device on COM1.
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "BenchPorts.h"
 #include "DeviceSearch.h"
+#include "HoldingProgram_linux.h"
 #include "SerialPort_linux.h"
 #include "SimulatedPorts.h"
 
@@ -32,6 +35,17 @@ int main()
         PosixSerialPort port(ports.PortsDir(), ports.LockDir());
         int found = 0;
         bench::Measure("search, four missing ports", kRuns, 0, [&] { found += !FindDevice(port, host).empty(); });
+        std::printf("  found in %d of %d runs\n", found, kRuns);
+    }
+    {
+        // Each port is refused after the look for other holders, which walks all of /proc.
+        test::SimulatedPorts ports;
+        std::vector<std::unique_ptr<test::HoldingProgram>> holders;
+        for (int number = 1; number <= 4; ++number)
+            holders.push_back(std::make_unique<test::HoldingProgram>(ports.AddDevice(number).TerminalPath()));
+        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+        int found = 0;
+        bench::Measure("search, four held ports", kRuns, 0, [&] { found += !FindDevice(port, host).empty(); });
         std::printf("  found in %d of %d runs\n", found, kRuns);
     }
     {

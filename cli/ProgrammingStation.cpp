@@ -68,7 +68,6 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
     SignalsHeld held;
     Probe probe;
     probe.answers = port.Open(portName, kDeviceBaud, kDeviceTimeouts) && Identify(port);
-    // Also false when the port found another holder after it opened.
     probe.opened = !port.OpenRefused();
     if (probe.answers) {
         ConfigImage image{};

@@ -32,8 +32,7 @@ bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
             port.Close();
             return true;
         }
-        // The port may find another holder once it is open, and close itself.
-        host.AppendLog(port.OpenRefused() ? kNotOpened : kNotIdentified);
+        host.AppendLog(kNotIdentified);
     } else {
         host.AppendLog(kNotOpened);
     }
@@ -42,6 +41,18 @@ bool Probe(SerialPort& port, SearchHost& host, const std::string& name)
     host.ProcessEvents();
     return false;
 }
+
+// One look for other holders of the ports serves the whole search.
+class SharedHolderLook {
+public:
+    explicit SharedHolderLook(SerialPort& port) : port_(port) { port_.ShareHolderLook(true); }
+    ~SharedHolderLook() { port_.ShareHolderLook(false); }
+    SharedHolderLook(const SharedHolderLook&) = delete;
+    SharedHolderLook& operator=(const SharedHolderLook&) = delete;
+
+private:
+    SerialPort& port_;
+};
 
 }  // namespace
 
@@ -59,6 +70,7 @@ std::string FindDevice(SerialPort& port, SearchHost& host, const std::vector<std
     for (const std::string& name : morePorts)
         if (!IsSearchedComPort(name))
             names.push_back(name);
+    const SharedHolderLook look(port);
     for (const std::string& name : names)
         if (Probe(port, host, name))
             return name;

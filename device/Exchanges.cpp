@@ -108,8 +108,7 @@ std::optional<Outcome> ReadAnswer(SerialPort& port, const Pair& ack)
 }
 
 // Opens the port and gets the command acknowledged: nothing on success, else
-// the failure. A port that found another holder after its open gives no
-// answer, and is told as one that would not open.
+// the failure.
 std::optional<Outcome> StartExchange(
     SerialPort& port, const std::string& portName, const Pair& command, const Pair& ack)
 {
@@ -117,8 +116,7 @@ std::optional<Outcome> StartExchange(
         return Outcome::PortNotOpened;
     if (SendCommand(port, command) != command.size())
         return Outcome::CommandNotSent;
-    const std::optional<Outcome> failure = ReadAnswer(port, ack);
-    return failure && port.OpenRefused() ? Outcome::PortNotOpened : failure;
+    return ReadAnswer(port, ack);
 }
 
 void TellStartFailure(DeviceReport& report, Outcome failure, const SerialPort& port, const std::string& portName)

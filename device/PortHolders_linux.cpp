@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -111,20 +112,29 @@ std::size_t FolderSize(int proc, const std::string& fdFolder)
     return folder.stx_size;
 }
 
+}  // namespace
+
+HolderLook::Device HolderLook::DeviceKey(dev_t device, dev_t fileSystem)
+{
+    return {device, IsPseudoTerminal(device) ? fileSystem : 0};
+}
+
+std::optional<PortHolder> HolderLook::HolderOf(const struct stat& node) const
+{
+    const auto found = holders_.find(DeviceKey(node.st_rdev, node.st_dev));
+    if (found == holders_.end())
+        return std::nullopt;
+    return PortHolder{found->second, ProgramName(found->second)};
+}
+
 // One look, process by process, within the bound on descriptors.
 class HolderSearch {
 public:
     // proc: the descriptor of /proc.
-    HolderSearch(const struct stat& node, int proc, std::stop_token stop)
-        : node_(node),
-          ptyIndex_(PtyIndex(node.st_rdev)),
-          stop_(std::move(stop)),
-          sizesCount_(FolderSize(proc, "self/fd") > 0)
-    {
-    }
+    explicit HolderSearch(int proc) : sizesCount_(FolderSize(proc, "self/fd") > 0) { }
 
-    // A holder is found, the bound reached, or a stop requested.
-    bool Done() const { return !holder_.empty() || cutShort_ || stop_.stop_requested(); }
+    // The bound was reached.
+    bool Done() const { return cutShort_; }
 
     // Looks at the descriptors of the process; false, having looked at none,
     // when they are many and evenIfMany is false: the process is for later.
@@ -137,37 +147,38 @@ public:
             return true;
         ProcFolder fds(proc, fdFolder);
         std::vector<const char*> names;
-        bool usesNode = false;
+        std::vector<HolderLook::Device> devices;
         std::vector<std::string> masters;
-        for (bool first = true; !cutShort_ && !stop_.stop_requested() && fds.Next(names); first = false) {
+        for (bool first = true; !cutShort_ && fds.Next(names); first = false) {
             if (first && !fds.Ended() && !evenIfMany)
                 return false;
             for (const char* fd : names) {
                 cutShort_ = left_ == 0;
-                if (cutShort_ || stop_.stop_requested())
+                if (cutShort_)
                     break;
                 --left_;
                 if (std::optional<CharDevice> file = DeviceOf(fds.Fd(), fd)) {
-                    usesNode = usesNode || IsNode(*file);
-                    if (ptyIndex_ && file->device == kPtyMultiplexer)
+                    if (file->device == kPtyMultiplexer)
                         masters.push_back(fd);
+                    else
+                        devices.push_back(HolderLook::DeviceKey(file->device, file->fileSystem));
                 }
             }
         }
-        if (usesNode && !HoldsFarEnd(proc, pid, masters))
-            holder_ = pid;
+        const std::vector<long> farEnds = FarEnds(proc, pid, devices, masters);
+        const long holder = std::strtol(pid, nullptr, 10);
+        for (const HolderLook::Device& device : devices) {
+            const std::optional<long> index = PtyIndex(device.first);
+            if (!index || std::find(farEnds.begin(), farEnds.end(), *index) == farEnds.end())
+                look_.holders_.try_emplace(device, holder);
+        }
         return true;
     }
 
-    HolderLook Result() const
+    HolderLook Result()
     {
-        HolderLook look;
-        look.complete = !holder_.empty() || (!cutShort_ && !stop_.stop_requested());
-        if (!holder_.empty()) {
-            const long pid = std::strtol(holder_.c_str(), nullptr, 10);
-            look.holder = PortHolder{pid, ProgramName(pid)};
-        }
-        return look;
+        look_.complete_ = !cutShort_;
+        return std::move(look_);
     }
 
 private:
@@ -189,41 +200,36 @@ private:
             makedev(file.stx_rdev_major, file.stx_rdev_minor), makedev(file.stx_dev_major, file.stx_dev_minor)};
     }
 
-    // Device numbers name a serial port whatever node (or bind mount of one)
-    // leads to it; a pseudo-terminal's number is only unique within its own
-    // devpts, so that must be the node's too.
-    bool IsNode(const CharDevice& file) const
+    // The pseudo-terminals whose far end (master) the process holds. The
+    // process that serves a terminal's far end (a simulated device) may open
+    // the node for a moment of its own, to clear what the last user left
+    // unread; it stands where the device is, not beside us. Only a process
+    // that holds both ends has its masters' numbers read.
+    static std::vector<long> FarEnds(int proc, const char* pid, const std::vector<HolderLook::Device>& devices,
+        const std::vector<std::string>& masters)
     {
-        return file.device == node_.st_rdev && (!ptyIndex_ || file.fileSystem == node_.st_dev);
-    }
-
-    // The process that serves a pseudo-terminal's far end (a simulated
-    // device) may open the node for a moment of its own, to clear what the
-    // last user left unread; it stands where the device is, not beside us.
-    bool HoldsFarEnd(int proc, const char* pid, const std::vector<std::string>& masters) const
-    {
+        std::vector<long> indexes;
+        const bool holdsATerminal = std::any_of(
+            devices.begin(), devices.end(), [](const HolderLook::Device& device) { return PtyIndex(device.first); });
+        if (!holdsATerminal)
+            return indexes;
         for (const std::string& fd : masters)
-            if (MasterIndex(proc, std::string(pid) + "/fdinfo/" + fd) == ptyIndex_)
-                return true;
-        return false;
+            if (const std::optional<long> index = MasterIndex(proc, std::string(pid) + "/fdinfo/" + fd))
+                indexes.push_back(*index);
+        return indexes;
     }
 
-    const struct stat node_;
-    const std::optional<long> ptyIndex_;
-    const std::stop_token stop_;
     const bool sizesCount_;  // the size of a descriptor folder counts its descriptors
     std::size_t left_ = kMostDescriptorsLooked;
     bool cutShort_ = false;  // a descriptor was left unlooked-at
-    std::string holder_;
+    HolderLook look_;
 };
 
-}  // namespace
-
-HolderLook FindPortHolder(const struct stat& node, std::stop_token stop)
+HolderLook LookForHolders()
 {
     ProcFolder proc(AT_FDCWD, kProc);
     const std::string self = std::to_string(getpid());
-    HolderSearch search(node, proc.Fd(), std::move(stop));
+    HolderSearch search(proc.Fd());
     std::vector<std::string> many;
     std::vector<const char*> pids;
     while (!search.Done() && proc.Next(pids))

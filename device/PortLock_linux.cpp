@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace tavrin {
 
@@ -32,33 +33,41 @@ bool WriteNewFile(const std::string& path, const std::string& text)
     return written && closed;
 }
 
+// The PID that lock file content names, 0 when it names none. Programs write
+// it in decimal: right-aligned in ten places and a newline, or followed by
+// their name and user ("      4242 minicom root"), or padded with NULs; older
+// ones wrote it as a 4-byte binary number. Four bytes are binary unless they
+// are wholly a decimal number with spaces around it: a binary number's bytes
+// may start like text ("1 " and two more).
+long PidInLock(std::string_view content)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const std::size_t first = std::min(content.find_first_not_of(' '), content.size());
+    long pid = 0;
+    const auto [end, error] = std::from_chars(content.data() + first, content.data() + content.size(), pid);
+    const bool number = error == std::errc() && end != content.data() + first;
+    const bool wholeText = number && std::all_of(end, content.data() + content.size(), isSpace);
+    if (content.size() == sizeof(int32_t) && !wholeText) {
+        int32_t binary = 0;
+        std::memcpy(&binary, content.data(), sizeof binary);
+        pid = binary;
+    } else if (!number) {
+        return 0;
+    }
+    return pid <= 0 || pid > std::numeric_limits<pid_t>::max() ? 0 : pid;
+}
+
 // The PID that a lock file names: nothing when the file cannot be opened
-// (errno says why), 0 when it holds no PID. The PID is written in ASCII; older
-// programs wrote it as a 4-byte binary number, which is read too.
+// (errno says why), 0 when it holds no PID.
 std::optional<long> ReadPid(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    char text[32] = {};
-    ssize_t got = read(fd, text, sizeof text - 1);
+    char text[64];
+    const ssize_t got = read(fd, text, sizeof text);
     close(fd);
-    if (got <= 0)
-        return 0;
-    char* end = nullptr;
-    long pid = std::strtol(text, &end, 10);
-    // Text is the digits with only whitespace after them. A binary number's
-    // bytes may start like text: a digit, then a space or a line end.
-    const bool isText = end != text
-        && std::all_of(end, text + got, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-    if (!isText) {
-        if (got != sizeof(int32_t))
-            return 0;
-        int32_t binary = 0;
-        std::memcpy(&binary, text, sizeof binary);
-        pid = binary;
-    }
-    return pid <= 0 || pid > std::numeric_limits<pid_t>::max() ? 0 : pid;
+    return got <= 0 ? 0 : PidInLock(std::string_view(text, static_cast<std::size_t>(got)));
 }
 
 std::string PidText(pid_t pid)
@@ -74,15 +83,39 @@ PortLock::PortLock(std::string lockDir) : lockDir_(std::move(lockDir)) { }
 
 PortLock::~PortLock() { Release(); }
 
-std::string PortLock::LockFilePath(const std::string& devicePath) const
+// The name that this program and minicom and picocom make first, then the
+// last part of the path where that differs.
+std::vector<std::string> PortLock::LockFilePaths(const std::string& devicePath) const
 {
-    return lockDir_ + "/LCK.." + std::filesystem::path(devicePath).filename().string();
+    constexpr std::string_view kDevices = "/dev/";
+    const std::string lastPart = std::filesystem::path(devicePath).filename().string();
+    std::string name = devicePath.starts_with(kDevices) ? devicePath.substr(kDevices.size()) : lastPart;
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::vector<std::string> paths{lockDir_ + "/LCK.." + name};
+    if (name != lastPart)
+        paths.push_back(lockDir_ + "/LCK.." + lastPart);
+    return paths;
 }
 
+// Our lock file is made first: a program that honours only the other name and
+// makes it meanwhile is then seen here.
 bool PortLock::Acquire(const std::string& devicePath)
 {
     Release();
-    const std::string lockFile = LockFilePath(devicePath);
+    const std::vector<std::string> lockFiles = LockFilePaths(devicePath);
+    if (!TakeLockFile(lockFiles.front()))
+        return false;
+    for (std::size_t other = 1; other < lockFiles.size(); ++other) {
+        if (ExistingLock(lockFiles[other]) == Outcome::Held) {
+            Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PortLock::TakeLockFile(const std::string& lockFile)
+{
     // One stale lock is removed and the creation tried again; a second stale
     // one in a row means another program is racing us for the port. A stale
     // lock that we may not remove (another user's, in the sticky lock folder)
@@ -145,9 +178,12 @@ PortLock::Outcome PortLock::ExistingLock(const std::string& lockFile)
 
 long PortLock::Owner(const std::string& devicePath) const
 {
-    const std::string lockFile = LockFilePath(devicePath);
-    const long pid = ReadPid(lockFile).value_or(0);
-    return pid > 0 && ExistingLock(lockFile) == Outcome::Held ? pid : 0;
+    for (const std::string& lockFile : LockFilePaths(devicePath)) {
+        const long pid = ReadPid(lockFile).value_or(0);
+        if (pid > 0 && ExistingLock(lockFile) == Outcome::Held)
+            return pid;
+    }
+    return 0;
 }
 
 void PortLock::Release()

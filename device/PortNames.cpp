@@ -1,9 +1,9 @@
 #include "PortNames.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "AsciiCase.h"
+#include "ControlCharacters.h"
 #include "Cp1251.h"
 
 namespace tavrin {
@@ -25,20 +25,7 @@ std::optional<int> ComPortNumber(const std::string& name)
 std::string PortNameUtf8(const std::string& name)
 {
     const std::optional<std::string> text = PortNameText(name);
-    std::string shown;
-    for (const char c : text ? Cp1251ToUtf8(*text) : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-        } else if (c == '\n' || c == '\r' || c == '\t') {
-            shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
-        }
-    }
-    return shown;
+    return EscapeControlCharacters(text ? Cp1251ToUtf8(*text) : name);
 }
 
 }  // namespace tavrin

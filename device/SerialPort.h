@@ -28,16 +28,13 @@ enum class OpenFailureReason {
 struct OpenFailure {
     OpenFailureReason reason = OpenFailureReason::None;
     long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown (always on Windows)
-    std::string holderName;  // and its program name ("minicom"), "" when unknown
+    std::string holderName;  // and its program name ("minicom") as the kernel keeps it, "" when unknown
     std::string systemText;  // the system's own words (UTF-8), "" when it gave none
 
-    // The holder as the messages name it ("minicom, PID 4242"), "" when unknown.
-    std::string Holder() const
-    {
-        if (holderPid == 0)
-            return {};
-        return (holderName.empty() ? "" : holderName + ", ") + "PID " + std::to_string(holderPid);
-    }
+    // The holder as the messages name it ("minicom, PID 4242"), "" when
+    // unknown. Any user names a program of theirs as they like: its control
+    // characters are escaped as a port name's are.
+    std::string Holder() const;
 };
 
 // How long a transfer may take, as the caller's protocol needs it. A read or
@@ -62,17 +59,14 @@ public:
     // Opens the named port exclusively at the given baud rate, 8N1, raw; its
     // reads and writes keep timeouts until Close. True only when the port is
     // open and both the line settings and the time-outs were applied; a false
-    // result may leave it open, and the caller's Close releases it. Another
-    // program that has the port open may be found only after a true result
-    // (see below).
+    // result may leave it open, and the caller's Close releases it.
     virtual bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) = 0;
 
-    // Why the port would not open: after an Open that gave false, and after
-    // one that gave true when the port found another holder later; reason
+    // Why the port would not open: after an Open that gave false; reason
     // None otherwise.
     virtual const OpenFailure& LastOpenFailure() const { return openFailure_; }
 
-    // True when the last Open gave false, or the port closed itself after it.
+    // True when the last Open gave false.
     bool OpenRefused() const { return LastOpenFailure().reason != OpenFailureReason::None; }
 
     // Returns once buffered output has gone out; discards no received byte.
@@ -87,15 +81,18 @@ public:
     virtual std::size_t Read(uint8_t* buffer, std::size_t n) = 0;
 
     // Another program that has the port open and takes no lock of any kind
-    // is kept from the exchange. Windows refuses the open itself, to every
-    // other program. On Linux the look for it runs beside the exchange, and
-    // sees what this user may see in /proc (its own processes; root, every
-    // process) up to its bound (see PortHolders_linux.h): the first Write after
-    // the open (the command) may reach the device before the look ends, but
-    // no later Write goes out and no received byte is given before it has
-    // found no other holder, within each call's own time-out. When it finds
-    // one, the port closes itself: that Read or Write and all after it give 0
-    // bytes, and LastOpenFailure names the holder as a refused Open would.
+    // is kept from the exchange, and its port is left as it was: Open gives
+    // false having changed no line setting, flushed nothing and written
+    // nothing. Windows refuses the open itself, to every other program. On
+    // Linux Open looks for it in /proc before its first change to the port,
+    // and sees what this user may see there (its own processes; root, every
+    // process) up to its bound (see PortHolders_linux.h).
+
+    // While on, one look for other holders serves every Open that follows,
+    // instead of a look of each Open's own: for a run of opens over many
+    // ports (the search). A program that opens a port after the first of
+    // these opens has looked is not seen. Windows makes no look.
+    virtual void ShareHolderLook(bool on) { (void)on; }
 
     // Releases the port and its locks; does nothing when it is not open.
     virtual void Close() = 0;

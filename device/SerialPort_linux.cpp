@@ -117,15 +117,6 @@ OpenFailureReason ReasonForOpenError(int error)
     return found == std::end(kOpenErrors) ? OpenFailureReason::SystemError : found->reason;
 }
 
-// The process found holding the node at path, if any.
-std::optional<PortHolder> HolderOfNode(const std::string& path)
-{
-    struct stat node { };
-    if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode))
-        return std::nullopt;
-    return FindPortHolder(node).holder;
-}
-
 // The driver's serial settings; nothing for a terminal that has none (a
 // pseudo-terminal answers ENOTTY).
 std::optional<serial_struct> SerialSettings(int fd)
@@ -197,18 +188,18 @@ std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) co
 // Opens the node and makes it ours alone. Nothing is taken from a node that
 // is no device's terminal, nor from one that another process has open: a
 // program that takes no lock (a terminal program, a modem manager probing a
-// new adapter) would otherwise read the device's bytes along with us. The look
-// for such a process walks all of /proc, so it runs beside the exchange (see
-// AloneOnTheNode); only a terminal whose exclusive flag is already up waits
-// for it here.
+// new adapter) would otherwise read the device's bytes along with us. Such a
+// port is left as it was found: the look for its holder ends before the
+// port's first change (its latency, its line settings, its flush).
 bool PosixSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;
         const OpenFailureReason reason = ReasonForOpenError(error);
-        if (reason == OpenFailureReason::HeldByAnotherProgram)
-            return OpenFailed(HeldBy(HolderOfNode(path), error));
+        struct stat node { };
+        if (reason == OpenFailureReason::HeldByAnotherProgram && stat(path.c_str(), &node) == 0)
+            return OpenFailed(HeldBy(Look().HolderOf(node), error));
         return OpenFailed(Because(reason, error));
     }
     termios settings{};
@@ -229,7 +220,7 @@ bool PosixSerialPort::TakeNode(const std::string& path)
     const std::string device = DeviceNode(fd_, path);
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(device)) {
         std::optional<PortHolder> owner = LockOwner(device);
-        return OpenFailed(HeldBy(owner ? owner : FindPortHolder(node).holder));
+        return OpenFailed(HeldBy(owner ? owner : Look().HolderOf(node)));
     }
     if (!HoldExclusively(node))
         return false;
@@ -243,43 +234,42 @@ bool PosixSerialPort::TakeNode(const std::string& path)
 }
 
 // Sets the terminal's exclusive flag (TIOCEXCL), which keeps every later open
-// out but root's, and starts the look for a process that opened the node
-// before. Root passes another program's flag, so it is looked at first, with
-// the whole look at once. A pseudo-terminal keeps the flag after its holder
-// has gone, as long as its other end is open: a flag that a whole look into
-// /proc found no other handle behind is stale, and the port is taken over as
-// after a stale lock file, the flag left standing as it was found.
+// out but root's, and then looks for a process that opened the node before.
+// Root passes another program's flag, so it is looked at first. A
+// pseudo-terminal keeps the flag after its holder has gone, as long as its
+// other end is open: a flag that a whole look into /proc, taken now, found no
+// other handle behind is stale, and the port is taken over as after a stale
+// lock file, the flag left standing as it was found.
 bool PosixSerialPort::HoldExclusively(const struct stat& node)
 {
     int heldExclusively = 0;
     if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (heldExclusively != 0) {
-        const HolderLook look = FindPortHolder(node);
-        return (look.complete && !look.holder) || OpenFailed(HeldBy(look.holder));
+        const HolderLook look = LookForHolders();
+        const std::optional<PortHolder> holder = look.HolderOf(node);
+        return (look.Complete() && !holder) || OpenFailed(HeldBy(holder));
     }
     if (ioctl(fd_, TIOCEXCL) != 0)
         return OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;
-    look_.Start(node);
-    return true;
+    const std::optional<PortHolder> holder = Look().HolderOf(node);
+    return !holder || OpenFailed(HeldBy(holder));
 }
 
-// Waits, until the deadline at the latest, for the look for another holder
-// to end; true once it found none. One that found another holder closes the
-// port, which keeps why as its open failure.
-bool PosixSerialPort::AloneOnTheNode(Clock::time_point deadline)
+// The look for other holders: one for each open, or while it is shared, the
+// first open's for all of them.
+const HolderLook& PosixSerialPort::Look()
 {
-    if (!look_.Pending())
-        return true;
-    while (!look_.Ended())
-        if (WaitFor(look_.EndedFd(), POLLIN, deadline) != Wait::Ready)
-            return false;
-    const std::optional<PortHolder> holder = look_.Take().holder;
-    if (!holder)
-        return true;
-    Close();
-    return OpenFailed(HeldBy(holder));
+    if (!shareLook_ || !look_)
+        look_ = LookForHolders();
+    return *look_;
+}
+
+void PosixSerialPort::ShareHolderLook(bool on)
+{
+    shareLook_ = on;
+    look_.reset();
 }
 
 // Sets every line setting afresh, whatever the port held before: raw 8N1 at
@@ -325,16 +315,11 @@ void PosixSerialPort::Flush()
     while (tcdrain(fd_) != 0 && errno == EINTR && !StopRequested()) { }
 }
 
-// The first write (the command) may go out while the look for another holder
-// runs; no later one does.
 std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
     const Clock::time_point deadline = Clock::now() + timeouts_.Total(n);
-    if (wroteSinceOpen_ && !AloneOnTheNode(deadline))
-        return 0;
-    wroteSinceOpen_ = true;
     std::size_t sent = 0;
     while (sent < n) {
         ssize_t written = write(fd_, data + sent, n - sent);
@@ -349,15 +334,11 @@ std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
     return sent;
 }
 
-// Bytes that come while the look for another holder runs wait in the
-// terminal's queue until it has found none.
 std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
     const Clock::time_point deadline = Clock::now() + timeouts_.Total(n);
-    if (!AloneOnTheNode(deadline))
-        return 0;
     Clock::time_point end = deadline;
     std::size_t got = 0;
     while (got < n) {
@@ -410,8 +391,6 @@ void PosixSerialPort::Close()
 {
     if (fd_ < 0)
         return;
-    look_.Stop();
-    wroteSinceOpen_ = false;
     if (savedSettings_)
         tcsetattr(fd_, TCSANOW, &*savedSettings_);
     savedSettings_.reset();

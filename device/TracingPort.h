@@ -22,6 +22,7 @@ public:
     std::size_t Write(const uint8_t* data, std::size_t n) override;  // "12 ms > 11 FF"
     std::size_t Read(uint8_t* buffer, std::size_t n) override;  // "15 ms < EE 00", "1004 ms < (0 of 2)"
     void Close() override;  // "1200 ms close"
+    void ShareHolderLook(bool on) override { port_.ShareHolderLook(on); }
 
 private:
     void Line(const std::string& text);

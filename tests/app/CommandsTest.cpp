@@ -150,6 +150,24 @@ TEST_F(CommandsTest, APortThatAnotherProgramHoldsIsRefusedNamingIt)
     EXPECT_EQ(Config(), before);
 }
 
+// Any user names a program of theirs as they like: its name is shown with its control characters escaped.
+TEST_F(CommandsTest, AHoldersNameIsShownWithItsControlCharactersEscaped)
+{
+    const sim::SimulatedDevice& device = AddDevice(1, MakeArray(UnlikeDefaults()));
+    const std::filesystem::path program = dir / kHostileProgramName;
+    std::filesystem::create_symlink("/bin/sleep", program);
+    HoldingProgram holder(device.TerminalPath(), STDIN_FILENO, program.string());
+    StartWindow();
+
+    Action("N12")->trigger();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].informative,
+        QString::fromUtf8("Порт занят другой программой: %1, PID %2. Закройте её и повторите попытку.")
+            .arg(QString::fromUtf8(kHostileProgramNameShown))
+            .arg(holder.Pid()));
+}
+
 TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsTheInputPageStillShown)
 {
     const DeviceConfig onDevice = UnlikeDefaults();

@@ -24,6 +24,7 @@
 #include "Crc16.h"
 #include "Exchanges.h"
 #include "HoldingProgram_linux.h"
+#include "PtyPeer_linux.h"
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
@@ -378,7 +379,7 @@ TEST_P(CliInterruptTest, EndsTheExchangeCleanly)
     const fs::path file = dir_ / "file.bin";
     if (std::string(row.command) != "read")
         WriteImage(file, MakeArray(UnlikeDefaults()));
-    const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(Port()).filename().string());
+    const fs::path lock = fs::path("/run/lock") / LockFileName(Port());
 
     CliProcess cli(kCliPath, {row.command, "--port", Port(), file.string()});
     ASSERT_TRUE(WaitForACommand());
@@ -515,7 +516,7 @@ TEST_F(CliDeviceTest, APortHeldByAnotherProgramCannotBeOpened)
 }
 
 // Why the port would not open, on the line after the message, as Linux tells it.
-enum class Cause { Missing, NoSerialDevice, HeldByAProgram, NotThisUsers };
+enum class Cause { Missing, NoSerialDevice, HeldByAProgram, HeldByAProgramNamedToHarm, NotThisUsers };
 
 struct ReasonCase {
     const char* name;
@@ -546,6 +547,10 @@ TEST_P(CliOpenFailureTest, TheReasonFollowsOnASecondLine)
     case Cause::HeldByAProgram:
         holder = std::make_unique<HoldingProgram>(port);
         break;
+    case Cause::HeldByAProgramNamedToHarm:
+        fs::create_symlink("/bin/sleep", dir_ / kHostileProgramName);
+        holder = std::make_unique<HoldingProgram>(port, STDIN_FILENO, (dir_ / kHostileProgramName).string());
+        break;
     case Cause::NotThisUsers:
         fs::permissions(port, fs::perms::none);
         break;
@@ -564,6 +569,8 @@ INSTANTIATE_TEST_SUITE_P(Reasons, CliOpenFailureTest,
     ::testing::Values(ReasonCase{"NoSuchPort", Cause::Missing, "no such port (No such file or directory)"},
         ReasonCase{"NotASerialDevice", Cause::NoSerialDevice, "not a serial device (Inappropriate ioctl for device)"},
         ReasonCase{"HeldByAProgramThatTakesNoLock", Cause::HeldByAProgram, "held by another program: sleep, PID %d"},
+        ReasonCase{"HoldersNameWithControlCharactersEscaped", Cause::HeldByAProgramNamedToHarm,
+            "held by another program: \\x1b[31mEVIL\\x1b[0m\\x07, PID %d"},
         ReasonCase{"PermissionDeniedToAllButTheOwner", Cause::NotThisUsers,
             "permission denied: only the owner of the device may open it (Permission denied)"}),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });

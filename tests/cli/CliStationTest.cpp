@@ -13,6 +13,7 @@
 
 #include "CliProcess.h"
 #include "ConfigFile.h"
+#include "PtyPeer_linux.h"
 #include "Exchanges.h"
 #include "SerialPort.h"
 #include "SimulatedDevice.h"
@@ -81,7 +82,7 @@ protected:
     void ExpectPortReleased(pid_t station)
     {
         for (const std::string& terminal : terminals_) {
-            const fs::path lock = fs::path("/run/lock") / ("LCK.." + fs::path(terminal).filename().string());
+            const fs::path lock = fs::path("/run/lock") / LockFileName(terminal);
             std::ifstream in(lock);
             long pid = 0;
             if (in >> pid) {

@@ -113,13 +113,6 @@ std::vector<std::string> Failed(const std::string& name)
         "events", "log >>Fail\r\n", "events"};
 }
 
-// The port opened, and then found another holder.
-std::vector<std::string> HeldLate(const std::string& name)
-{
-    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
-        "events", "log >Не удаётся открыть порт\r\n", "events"};
-}
-
 std::vector<std::string> Found(const std::string& name)
 {
     return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
@@ -148,14 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
             Found(Com(1))},
         SearchCase{"HeldDeviceThenDevice", {Port::HeldDevice, Port::Device, Port::Missing, Port::Missing}, "COM2",
             "-Открытие порта: COM1\r\n"
-            ">Порт открыт\r\n"
-            "--Идентификация устройства...\r\n"
             ">Не удаётся открыть порт\r\n"
             "-Открытие порта: COM2\r\n"
             ">Порт открыт\r\n"
             "--Идентификация устройства...\r\n"
             ">>OK",
-            Trace({HeldLate(Com(1)), Found(Com(2))})},
+            Trace({NotOpened(Com(1)), Found(Com(2))})},
         SearchCase{"FoundNowhere", {Port::WrongAnswer, Port::ShortAnswer, Port::Missing, Port::Missing}, "",
             "-Открытие порта: COM1\r\n"
             ">Порт открыт\r\n"

@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Names, PortNotOpenedTest,
             "ControlCharactersEscaped", "/nonexistent/a\nb\x1b", "Не удается открыть порт: /nonexistent/a\\nb\\x1b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A program that holds the port and takes no lock is found once the command
-// has gone: the exchange takes no reply and sends no block, and tells the port
-// as not opened, naming the holder.
+// A program that holds the port and takes no lock is found before anything
+// goes to the port: the exchange sends nothing, and tells the port as not
+// opened, naming the holder.
 TEST_F(ExchangeTest, APortThatAnotherProgramHoldsIsNotOpenedAndNamesIt)
 {
     sim::SimulatedDevice& device = StartDevice({});

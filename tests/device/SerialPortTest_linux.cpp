@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeviceSearch.h"
 #include "Exchanges.h"
 #include "HoldingProgram_linux.h"
 #include "PortHolders_linux.h"
@@ -86,7 +87,7 @@ protected:
     std::string LockDir() const { return (dir_ / "locks").string(); }
     std::string PortsDir() const { return (dir_ / "ports").string(); }
     std::string Terminal() const { return peer_.TerminalPath(); }
-    fs::path LockFile() const { return fs::path(LockDir()) / ("LCK.." + fs::path(Terminal()).filename().string()); }
+    fs::path LockFile() const { return fs::path(LockDir()) / test::LockFileName(Terminal()); }
     PosixSerialPort NewPort() const { return PosixSerialPort(PortsDir(), LockDir()); }
 
     // Times one read of n bytes into received.
@@ -306,77 +307,107 @@ TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpe
     EXPECT_TRUE(sameLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 }
 
-// A program that holds the terminal and takes no lock is found by the look
-// that runs beside the exchange: the command may reach the device before the
-// look ends, and then nothing goes either way, neither the device's reply nor
-// a data block; the port closes itself and names the holder.
-enum class NextStep { ReadTheReply, SendABlock };
+// A program holds the terminal and takes no lock, with input typed ahead that
+// it has not read yet. The port is left wholly untouched, whether an open
+// tries it or the search probes it: its settings stay, its input queue keeps
+// the bytes, nothing is written to the line; the holder is named.
+enum class Approach { Open, Search };
 
-struct LateHolderCase {
+struct HeldTerminalCase {
     const char* label;
-    NextStep next;
+    Approach approach;
 };
 
-void PrintTo(const LateHolderCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const HeldTerminalCase& row, std::ostream* out) { *out << row.label; }
 
-class LateHolderTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LateHolderCase> {
+class HeldTerminalTest : public PosixSerialPortTest, public ::testing::WithParamInterface<HeldTerminalCase> {
 protected:
-    // Sends the command, has the device answer, and takes the next step; the
-    // count that step gave.
-    std::size_t Exchange()
-    {
-        EXPECT_EQ(port_.Write(kCommand.data(), kCommand.size()), kCommand.size());
-        EXPECT_EQ(peer_.Receive(kCommand.size(), 500ms), kCommand);
-        peer_.Send(kReply);
-        if (GetParam().next == NextStep::SendABlock)
-            return port_.Write(kBlock.data(), kBlock.size());
-        Bytes received;
-        TimedRead(kReply.size(), received);
-        return received.size();
-    }
+    class QuietHost : public SearchHost {
+    public:
+        void AppendLog(const std::string&) override { }
+        void ProcessEvents() override { }
+        void PortFound(const std::string&) override { }
+    };
 
-    const Bytes kCommand{0x10, 0xFF};
-    const Bytes kReply{0xEF, 0x00};
-    const Bytes kBlock = Bytes(34, 0x5A);
+    // Tries the port as the row says; true when it opened, or the search
+    // found the device there. The search probes it last, so that the port
+    // tells why it was refused.
+    bool TryThePort()
+    {
+        if (GetParam().approach == Approach::Open)
+            return port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts);
+        for (const char* missing : {"COM1", "COM2", "COM3"})
+            fs::create_symlink(dir_ / "no-such-terminal", fs::path(PortsDir()) / missing);
+        fs::create_symlink(Terminal(), fs::path(PortsDir()) / "COM4");
+        QuietHost host;
+        return FindDevice(port_, host) == "COM4";
+    }
 };
 
-TEST_P(LateHolderTest, TakesNothingAndNamesTheHolder)
+// Whether two sets of terminal settings are the same in every field.
+bool SameSettings(const termios& a, const termios& b)
 {
-    const std::size_t stepSize = GetParam().next == NextStep::ReadTheReply ? kReply.size() : kBlock.size();
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+        std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)) && cfgetispeed(&a) == cfgetispeed(&b) &&
+        cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// The bytes waiting in the terminal's input queue.
+int Waiting(int terminal)
+{
+    int count = -1;
+    ioctl(terminal, FIONREAD, &count);
+    return count;
+}
+
+TEST_P(HeldTerminalTest, IsLeftUntouchedAndTheHolderNamed)
+{
+    const Bytes typedAhead{'l', 's', '\r'};
     {
         test::HoldingProgram holder(Terminal());
-        ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)) << "the look runs beside the exchange";
-        EXPECT_EQ(Exchange(), 0u);
-        EXPECT_TRUE(peer_.Receive(1, 200ms).empty()) << "a byte went out after the command";
+        // This process's own view of the terminal: the look passes over this process.
+        const int view = open(Terminal().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(view, 0);
+        termios before{};
+        ASSERT_EQ(tcgetattr(view, &before), 0);
+        cfsetspeed(&before, B9600);  // as its holder set it, unlike the port's 19200
+        ASSERT_EQ(tcsetattr(view, TCSANOW, &before), 0);
+        ASSERT_EQ(tcgetattr(view, &before), 0);
+        ASSERT_TRUE(peer_.Send(typedAhead));
+        for (int wait = 0; wait < 100 && Waiting(view) < static_cast<int>(typedAhead.size()); ++wait)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(Waiting(view), static_cast<int>(typedAhead.size()));
+
+        EXPECT_FALSE(TryThePort());
         const OpenFailure why = port_.LastOpenFailure();
         EXPECT_EQ(why.reason, OpenFailureReason::HeldByAnotherProgram);
         EXPECT_EQ(why.holderPid, holder.Pid());
         EXPECT_EQ(why.holderName, test::HoldingProgram::kName);
-        EXPECT_TRUE(fs::is_empty(LockDir())) << "the port closed itself";
-
-        uint8_t byte = 0;
-        EXPECT_EQ(port_.Read(&byte, 1), 0u);
-        EXPECT_EQ(port_.Write(kBlock.data(), kBlock.size()), 0u);
+        termios after{};
+        ASSERT_EQ(tcgetattr(view, &after), 0);
+        EXPECT_TRUE(SameSettings(after, before)) << "the holder's line settings were changed";
         port_.Close();
+
+        EXPECT_EQ(Waiting(view), static_cast<int>(typedAhead.size())) << "the typed-ahead input was flushed";
+        EXPECT_TRUE(peer_.Receive(1, 200ms).empty()) << "a byte was written to the line";
+        EXPECT_TRUE(fs::is_empty(LockDir()));
+        close(view);
     }
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
-    EXPECT_EQ(Exchange(), stepSize) << "with the holder gone, the same exchange goes through";
+    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)) << "with the holder gone, the port opens";
+    EXPECT_TRUE(TakeAByte());
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LateHolderTest,
-    ::testing::Values(LateHolderCase{"ReadingTheReply", NextStep::ReadTheReply},
-        LateHolderCase{"SendingABlock", NextStep::SendABlock}),
-    [](const ::testing::TestParamInfo<LateHolderCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Approaches, HeldTerminalTest,
+    ::testing::Values(HeldTerminalCase{"Opened", Approach::Open}, HeldTerminalCase{"Searched", Approach::Search}),
+    [](const ::testing::TestParamInfo<HeldTerminalCase>& info) { return std::string(info.param.label); });
 
 // The look takes a process's descriptors by number while few numbers are
 // closed; one that holds the terminal far beyond its others is found as well.
 TEST_F(PosixSerialPortTest, AHolderOfTheTerminalAtAFarDescriptorIsFound)
 {
     test::HoldingProgram holder(Terminal(), 900);
-    ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
-    uint8_t byte = 0;
-    EXPECT_EQ(port_.Read(&byte, 1), 0u);
+    EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
     EXPECT_EQ(port_.LastOpenFailure().holderPid, holder.Pid());
 }
@@ -468,6 +499,12 @@ enum class Owner {
     NoSuchPid,
     ThisProcess,
     Living,
+    LivingWithNameAndUser,
+    LivingLeftAlignedWithName,
+    LivingPaddedWithNuls,
+    LivingShortPaddedWithNuls,
+    DeadWithNameAndUser,
+    Init,
     DeadInBinary,
     LivingInBinary,
     DigitLikeInBinary,
@@ -493,33 +530,55 @@ pid_t DeadPid()
     return child;
 }
 
+// The lock file's content and the process that it names.
+struct LockContent {
+    std::string text;
+    pid_t pid;
+};
+
+// The form that older minicom writes: the PID, its program's name and user.
+LockContent WithNameAndUser(pid_t pid)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10d minicom root\n", static_cast<int>(pid));
+    return {text, pid};
+}
+
 TEST_P(ExistingLockTest, OpensOnlyOverAStaleLock)
 {
     const LockCase& row = GetParam();
-    const std::map<Owner, std::string> contents{
-        {Owner::Dead, LockText(DeadPid())},
-        {Owner::NoPid, ""},
-        {Owner::NoSuchPid, " 99999999999\n"},
-        {Owner::ThisProcess, LockText(getpid())},
-        {Owner::Living, LockText(getppid())},
-        {Owner::DeadInBinary, BinaryLockText(DeadPid())},
-        {Owner::LivingInBinary, BinaryLockText(getppid())},
+    const pid_t living = getppid();
+    const std::string livingText = std::to_string(living);
+    const std::map<Owner, LockContent> contents{
+        {Owner::Dead, {LockText(DeadPid()), 0}},
+        {Owner::NoPid, {"", 0}},
+        {Owner::NoSuchPid, {" 99999999999\n", 0}},
+        {Owner::ThisProcess, {LockText(getpid()), getpid()}},
+        {Owner::Living, {LockText(living), living}},
+        {Owner::LivingWithNameAndUser, WithNameAndUser(living)},
+        {Owner::LivingLeftAlignedWithName, {livingText + " picocom\n", living}},
+        {Owner::LivingPaddedWithNuls, {LockText(living) + std::string(21, '\0'), living}},
+        {Owner::LivingShortPaddedWithNuls, {livingText + std::string(11 - livingText.size(), '\0'), living}},
+        {Owner::DeadWithNameAndUser, {WithNameAndUser(DeadPid()).text, 0}},
+        // Four bytes that are wholly text are text, not a binary number.
+        {Owner::Init, {"  1\n", 1}},
+        {Owner::DeadInBinary, {BinaryLockText(DeadPid()), 0}},
+        {Owner::LivingInBinary, {BinaryLockText(living), living}},
         // Above any PID the kernel gives, its first byte the digit 7.
-        {Owner::DigitLikeInBinary, BinaryLockText(0x400037)},
+        {Owner::DigitLikeInBinary, {BinaryLockText(0x400037), 0}},
         // Above any PID the kernel gives, its first bytes "1 ", as if naming init.
-        {Owner::DigitAndSpaceLikeInBinary, BinaryLockText(0x402031)},
+        {Owner::DigitAndSpaceLikeInBinary, {BinaryLockText(0x402031), 0}},
     };
-    const std::string before = contents.at(row.owner);
-    std::ofstream(LockFile(), std::ios::binary) << before;
+    const LockContent& before = contents.at(row.owner);
+    std::ofstream(LockFile(), std::ios::binary) << before.text;
 
     EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts), row.opens);
-    EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before);
+    EXPECT_EQ(test::ReadBytes(LockFile()), row.opens ? LockText(getpid()) : before.text);
     if (!row.opens) {
-        const pid_t owner = row.owner == Owner::ThisProcess ? getpid() : getppid();
         EXPECT_EQ(port_.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
-        EXPECT_EQ(port_.LastOpenFailure().holderPid, owner) << "the lock file's PID";
-        EXPECT_EQ(
-            port_.LastOpenFailure().holderName + "\n", test::ReadBytes("/proc/" + std::to_string(owner) + "/comm"));
+        EXPECT_EQ(port_.LastOpenFailure().holderPid, before.pid) << "the lock file's PID";
+        EXPECT_EQ(port_.LastOpenFailure().holderName + "\n",
+            test::ReadBytes("/proc/" + std::to_string(before.pid) + "/comm"));
     }
     port_.Close();
     EXPECT_EQ(fs::exists(LockFile()), !row.opens) << "only our own lock file goes with the close";
@@ -531,11 +590,67 @@ INSTANTIATE_TEST_SUITE_P(Locks, ExistingLockTest,
         LockCase{"ImpossiblePidIsTakenOver", Owner::NoSuchPid, true},
         LockCase{"EarlierHandleOfThisProgramRefuses", Owner::ThisProcess, false},
         LockCase{"LivingOwnerRefuses", Owner::Living, false},
+        LockCase{"LivingOwnerWithNameAndUserRefuses", Owner::LivingWithNameAndUser, false},
+        LockCase{"LivingOwnerLeftAlignedWithNameRefuses", Owner::LivingLeftAlignedWithName, false},
+        LockCase{"LivingOwnerPaddedWithNulsRefuses", Owner::LivingPaddedWithNuls, false},
+        LockCase{"LivingOwnerShortPaddedWithNulsRefuses", Owner::LivingShortPaddedWithNuls, false},
+        LockCase{"DeadOwnerWithNameAndUserIsTakenOver", Owner::DeadWithNameAndUser, true},
+        LockCase{"FourBytesOfTextNamingInitRefuse", Owner::Init, false},
         LockCase{"DeadOwnerInBinaryIsTakenOver", Owner::DeadInBinary, true},
         LockCase{"LivingOwnerInBinaryRefuses", Owner::LivingInBinary, false},
         LockCase{"BinaryPidThatBeginsLikeADigitIsTakenOver", Owner::DigitLikeInBinary, true},
         LockCase{"BinaryPidThatBeginsLikeADigitAndASpaceIsTakenOver", Owner::DigitAndSpaceLikeInBinary, true}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.label); });
+
+// The same terminal's lock under each name that serial programs give it:
+// /dev/pts/5 is LCK..pts_5 to minicom and picocom, LCK..5 to lockdev and older
+// programs. Each is honoured; the first is the one made here.
+struct LockNameCase {
+    const char* label;
+    std::string (*name)(const std::string& terminal);
+    bool ownerLives;
+};
+
+void PrintTo(const LockNameCase& row, std::ostream* out) { *out << row.label; }
+
+// For /dev/pts/N, as the terminals here are.
+std::string PathWithUnderscores(const std::string& terminal) { return "LCK..pts_" + fs::path(terminal).filename().string(); }
+std::string LastPartOfThePath(const std::string& terminal) { return "LCK.." + fs::path(terminal).filename().string(); }
+
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class LockNameTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockNameCase> { };
+
+TEST_P(LockNameTest, AnotherProgramsLockIsHonouredUnderEitherName)
+{
+    const LockNameCase& row = GetParam();
+    const std::string theirs = row.name(Terminal());
+    const pid_t owner = row.ownerLives ? getppid() : DeadPid();
+    std::ofstream(fs::path(LockDir()) / theirs) << WithNameAndUser(owner).text;
+
+    EXPECT_EQ(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts), !row.ownerLives);
+    if (row.ownerLives) {
+        EXPECT_EQ(port_.LastOpenFailure().holderPid, owner);
+        EXPECT_EQ(Listing(LockDir()), std::vector{theirs}) << "no lock of ours is left";
+    } else {
+        EXPECT_EQ(test::ReadBytes(fs::path(LockDir()) / PathWithUnderscores(Terminal())), LockText(getpid()))
+            << "made under the name that minicom and picocom honour";
+    }
+    port_.Close();
+    EXPECT_EQ(Listing(LockDir()), std::vector{theirs}) << "another program's lock file is its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LockNameTest,
+    ::testing::Values(LockNameCase{"MinicomsAndPicocoms", PathWithUnderscores, true},
+        LockNameCase{"LockdevsAndOlderPrograms", LastPartOfThePath, true},
+        LockNameCase{"StaleUnderLockdevsNameIsPassedOver", LastPartOfThePath, false}),
+    [](const ::testing::TestParamInfo<LockNameCase>& info) { return std::string(info.param.label); });
 
 // ---- time-outs, with room for a busy machine
 

@@ -10,7 +10,7 @@
 
 namespace tavrin::test {
 
-HoldingProgram::HoldingProgram(const std::string& terminal, int descriptor)
+HoldingProgram::HoldingProgram(const std::string& terminal, int descriptor, const std::string& program)
 {
     // The pipe's end in the child closes when exec succeeds: reading it to its
     // end waits exactly until the program runs.
@@ -21,7 +21,7 @@ HoldingProgram::HoldingProgram(const std::string& terminal, int descriptor)
     if (pid_ == 0) {
         const int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY);
         if (fd >= 0 && dup2(fd, descriptor) == descriptor && (fd == descriptor || close(fd) == 0))
-            execlp(kName, kName, "600", static_cast<char*>(nullptr));
+            execlp(program.c_str(), program.c_str(), "600", static_cast<char*>(nullptr));
         const char failed = 1;
         (void)!write(started[1], &failed, 1);
         _exit(127);
@@ -33,7 +33,7 @@ HoldingProgram::HoldingProgram(const std::string& terminal, int descriptor)
     close(started[0]);
     if (pid_ < 0 || got != 0) {
         Stop();
-        throw std::runtime_error("could not start " + std::string(kName) + " holding " + terminal);
+        throw std::runtime_error("could not start " + program + " holding " + terminal);
     }
 }
 

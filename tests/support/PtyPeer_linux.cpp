@@ -12,6 +12,13 @@
 
 namespace tavrin::test {
 
+std::string LockFileName(const std::string& terminal)
+{
+    std::string name = terminal.substr(terminal.rfind("/dev/", 0) == 0 ? 5 : 0);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "LCK.." + name;
+}
+
 PtyPeer::PtyPeer()
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -10,6 +10,10 @@
 
 namespace tavrin::test {
 
+// The name of the lock file that serial programs make for a terminal: its
+// path after /dev/ with each '/' as '_' ("LCK..pts_5" for /dev/pts/5).
+std::string LockFileName(const std::string& terminal);
+
 class PtyPeer {
 public:
     PtyPeer();  // throws std::runtime_error when no pseudo-terminal is to be had
