@@ -259,6 +259,8 @@ StorageError FileError(const std::string& path, int errnoValue)
     return StorageError(path, FileCondition::Other, std::strerror(errnoValue));
 }
 
+StorageError LastSystemError(const std::string& path) { return Win32Error(path, GetLastError()); }
+
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
 {
     if (path.empty())
