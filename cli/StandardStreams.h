@@ -5,6 +5,7 @@
 // console takes them as UTF-16 (WriteConsoleW), whatever its code page;
 // anywhere else, redirected output among it, they go out as UTF-8 bytes.
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string_view>
