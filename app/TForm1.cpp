@@ -530,11 +530,11 @@ void TForm1::RunDeviceCommand(QPushButton* button, const std::function<void()>& 
 
 QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice)
 {
-    if (!lastChoice.isEmpty())
-        dialog->selectFile(lastChoice);
+    dialogFolder_.Prepare(dialog, lastChoice);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
     lastChoice = dialog->selectedFiles().first();
+    dialogFolder_.Chosen(lastChoice);
     return lastChoice;
 }
 

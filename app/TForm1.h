@@ -11,6 +11,7 @@
 
 #include "ConfigImage.h"
 #include "DeviceConfig.h"
+#include "DialogStartFolder.h"
 #include "Journal.h"
 #include "MessageBoxReport.h"
 #include "SerialDevices.h"
@@ -163,6 +164,7 @@ private:
     bool busy_ = false;
     QString lastOpened_;
     QString lastSaved_;
+    DialogStartFolder dialogFolder_;  // shared by both dialogs
     Journal journal_;  // beside settings.ini
     bool journalOn_ = true;  // settings.ini may switch it off
 };

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "PortNames.h"
 #include "RecordSource.h"
+#include "StandardStreams.h"
 #include "StorageError.h"
 
 namespace tavrin::cli {
@@ -63,9 +64,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& args)
     return command.run(invocation);
 }
 
-}  // namespace
-
-int RunCli(int argc, char** argv)
+int RunCommandLine(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
@@ -88,6 +87,21 @@ int RunCli(int argc, char** argv)
         std::cerr << "tavrin-cli: " << error.what() << std::endl;
         return kExitFailure;
     }
+}
+
+}  // namespace
+
+// Output that never arrived is a failure as a file write's is: "standard
+// output: disk full" with exit status 1, whatever the command.
+int RunCli(int argc, char** argv)
+{
+    StandardStreams streams;
+    const int status = RunCommandLine(argc, argv);
+    if (const std::optional<StorageError> failure = streams.OutputFailure()) {
+        std::cerr << failure->what() << std::endl;
+        return status == kExitSuccess ? kExitFailure : status;
+    }
+    return status;
 }
 
 }  // namespace tavrin::cli

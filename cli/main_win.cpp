@@ -7,10 +7,9 @@
 #include "WideText_win.h"
 
 // The arguments come in UTF-16, so any file name can be given; the program
-// works in UTF-8, and the console shows UTF-8 output as such.
+// works in UTF-8 (a console gets its output back in UTF-16: StandardStreams).
 int wmain(int argc, wchar_t** argv)
 {
-    SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> utf8;
     for (int i = 0; i < argc; ++i)
         utf8.push_back(tavrin::Narrow(argv[i]));

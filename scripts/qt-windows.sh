@@ -2,6 +2,8 @@
 # Builds Qt for Windows once per machine, from Debian's own qt6-base source (the
 # same version as the host Qt that builds the Linux window): static, release,
 # only what the window needs. Prints the install folder on its last line.
+# qt-windows.sh --if-built prints it only when it is built already, and
+# otherwise nothing, with exit status 1: it never builds.
 #
 # The result lives outside the checkout, keyed by version, so clean clones and
 # CI runs of the tests never rebuild it:
@@ -17,6 +19,7 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+[ "${1:-}" != --if-built ] || exit 1
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

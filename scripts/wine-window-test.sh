@@ -172,7 +172,9 @@ accept_dialog() {  # accept_dialog DIALOG BEFORE
   done
   return 1
 }
-# A command that asks for a file: its dialog answered with a name in the working folder.
+# A command that asks for a file: its dialog answered with the full Windows
+# path of a name in the working folder (the dialogs start in the user's
+# Documents folder, then in the folder last used).
 answer_file_dialog() {  # answer_file_dialog NAME MENU_KEYS...
   local name=$1 before dialog
   shift
@@ -180,7 +182,7 @@ answer_file_dialog() {  # answer_file_dialog NAME MENU_KEYS...
   menu_command 0 "$@"
   dialog=$(wait_new_window "$before" 10) || fail "no file dialog for $name"
   point_at "$dialog"
-  xdotool type --delay 20 "$name"
+  xdotool type --delay 20 "Z:${work//\//\\}\\$name"
   import -window root "$work/dialog-$name.png"
   accept_dialog "$dialog" "$before" || fail "the file dialog did not take $name"
 }
@@ -193,7 +195,6 @@ close_by_button() {  # close_by_button WINDOW
   wait_gone "$1"
 }
 
-# The file dialogs start in the working folder, where the files are.
 (cd "$work" && LANG=ru_RU.UTF-8 exec "$here/wine-run.sh" "$prefix" "$app/tavrin.exe" >"$work/tavrin.log" 2>&1) &
 main=
 for _ in $(seq 600); do

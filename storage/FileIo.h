@@ -15,6 +15,10 @@ namespace tavrin {
 // errno; on Windows, whose own calls set none, they come from its error codes.
 StorageError FileError(const std::string& path, int errnoValue);
 
+// The failure of the system call on path that has just failed, in the same
+// words: errno on POSIX, GetLastError() on Windows.
+StorageError LastSystemError(const std::string& path);
+
 // Up to maxBytes from the start of a regular file. Empty when the file does
 // not exist; any other failure throws, a folder or a device as "not a regular file".
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes);

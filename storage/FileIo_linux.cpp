@@ -256,6 +256,8 @@ StorageError FileError(const std::string& path, int errnoValue)
     return StorageError(path, FileCondition::Other, std::strerror(errnoValue));
 }
 
+StorageError LastSystemError(const std::string& path) { return FileError(path, errno); }
+
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
 {
     // Non-blocking, so that a pipe or a device under the name cannot hang the program.

@@ -58,18 +58,29 @@ bool IsDirectory(const std::string& path)
 }
 
 // Windows takes these names, with any extension and in any case ("aux.bin",
-// "COM1.txt"), for its devices in every folder: no file can have them.
+// "COM1.txt", "conout$.bin"), for its devices in every folder: no file can have them.
+constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+
+// COM and LPT with one of these after them name a port as well: the
+// superscript digits count as 1, 2 and 3.
+constexpr std::string_view kPortPrefixes[] = {"COM", "LPT"};
+constexpr std::string_view kPortNumbers[] = {
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "¹", "²", "³"};
+
 bool IsDeviceName(const std::string& path)
 {
     std::string stem = BaseName(path);
     stem = stem.substr(0, stem.find('.'));
     stem.erase(stem.find_last_not_of(' ') + 1);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    for (std::string_view device : kDeviceNames)
         if (EqualIgnoringAsciiCase(stem, device))
             return true;
-    const bool numbered =
-        stem.size() == 4 && (StartsWithIgnoringAsciiCase(stem, "COM") || StartsWithIgnoringAsciiCase(stem, "LPT"));
-    return numbered && stem[3] >= '1' && stem[3] <= '9';
+    for (std::string_view prefix : kPortPrefixes)
+        if (StartsWithIgnoringAsciiCase(stem, prefix))
+            for (std::string_view number : kPortNumbers)
+                if (std::string_view(stem).substr(prefix.size()) == number)
+                    return true;
+    return false;
 }
 
 StorageError Win32Error(const std::string& path, DWORD error)
@@ -258,6 +269,8 @@ StorageError FileError(const std::string& path, int errnoValue)
         return StorageError(path, FileCondition::DiskFull);
     return StorageError(path, FileCondition::Other, std::strerror(errnoValue));
 }
+
+StorageError LastSystemError(const std::string& path) { return Win32Error(path, GetLastError()); }
 
 std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t maxBytes)
 {

@@ -37,7 +37,7 @@ void ClosePipe(int& fd)
 
 }  // namespace
 
-CliProcess::CliProcess(const std::string& executable, const std::vector<std::string>& args)
+CliProcess::CliProcess(const std::string& executable, const std::vector<std::string>& args, const std::string& outputPath)
 {
     int outPipe[2];
     int errPipe[2];
@@ -52,6 +52,8 @@ CliProcess::CliProcess(const std::string& executable, const std::vector<std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    if (!outputPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The child starts with the signals it handles at their defaults and
     // unblocked, whatever the test runner did with them.
     posix_spawnattr_t attributes;
@@ -161,6 +163,11 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
 CliResult RunCli(const std::vector<std::string>& args, const std::string& executable)
 {
     return CliProcess(executable, args).Wait();
+}
+
+CliResult RunCliInto(const std::string& outputPath, const std::vector<std::string>& args, const std::string& executable)
+{
+    return CliProcess(executable, args, outputPath).Wait();
 }
 
 std::vector<std::string> Lines(const std::string& text)

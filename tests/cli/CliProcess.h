@@ -31,8 +31,9 @@ struct CliResult {
 class CliProcess {
 public:
     // Starts the executable with the arguments, through kCliLauncher when there
-    // is one; throws std::runtime_error.
-    CliProcess(const std::string& executable, const std::vector<std::string>& args);
+    // is one, its standard output into the file at outputPath when one is
+    // given (else collected); throws std::runtime_error.
+    CliProcess(const std::string& executable, const std::vector<std::string>& args, const std::string& outputPath = "");
     ~CliProcess();  // kills a child that still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -64,6 +65,11 @@ private:
 
 // Runs tavrin-cli with the arguments to its end.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& executable = kCliPath);
+
+// Runs tavrin-cli to its end with its standard output written into the file
+// at outputPath (/dev/full: every write fails as on a full disk).
+CliResult RunCliInto(
+    const std::string& outputPath, const std::vector<std::string>& args, const std::string& executable = kCliPath);
 
 // The lines of text, without their newlines.
 std::vector<std::string> Lines(const std::string& text);

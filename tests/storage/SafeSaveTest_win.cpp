@@ -8,6 +8,7 @@
 // windows.h names the system's ReplaceFileA so; ours is meant here.
 #undef ReplaceFile
 
+#include <cctype>
 #include <string>
 
 #include "FileIo.h"
@@ -81,13 +82,14 @@ TEST(SafeSaveWinTest, ANewFileIsNotHidden)
 }
 
 // Windows keeps these names for its devices in every folder, whatever the
-// extension and the case: neither a save nor a read touches them.
+// extension and the case: neither a save nor a read touches them. It takes
+// the superscript digits for 1 to 3 as well ("COM¹" opens COM1).
 class DeviceNameTest : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(DeviceNameTest, IsNotARegularFileAndNothingIsWritten)
 {
     TempDir folder;
-    const std::string path = (folder / GetParam()).string();
+    const std::string path = Utf8(folder.Path() / FromUtf8(GetParam()));
 
     EXPECT_EQ(SaveError(path), path + ": not a regular file");
     try {
@@ -100,7 +102,14 @@ TEST_P(DeviceNameTest, IsNotARegularFileAndNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceNameTest,
-    ::testing::Values("aux.bin", "COM1.bin", "prn.txt", "NUL", "con", "Lpt9.settings.ini", "com3"));
+    ::testing::Values("aux.bin", "COM1.bin", "prn.txt", "NUL", "con", "Lpt9.settings.ini", "com3", "COM¹.bin",
+        "com².ini", "COM³", "LPT¹.bin", "lpt²", "LPT³.txt", "CONIN$.bin", "conout$.bin", "Conin$"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        std::string name;
+        for (const unsigned char c : std::string(info.param))
+            name += std::isalnum(c) ? static_cast<char>(c) : '_';
+        return name + "_" + std::to_string(info.index);
+    });
 
 // A process ID that no process holds: this program's own run that has ended.
 DWORD DeadProcessId()
