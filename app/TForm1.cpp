@@ -36,6 +36,7 @@
 #include "PageParts.h"
 #include "Pictures.h"
 #include "PortNames.h"
+#include "RecordFile.h"
 #include "SettingsFile.h"
 #include "TButton.h"
 #include "TForm2.h"
@@ -571,6 +572,16 @@ void TForm1::N16Click()
 void TForm1::OpenFile(const QString& path)
 {
     RunCommand([&] { OpenImageFile(FileSystemPath(QFileInfo(path).absoluteFilePath())); });
+}
+
+void TForm1::OpenArgument(const std::string& path)
+{
+    RunCommand([&] {
+        if (!IsSettingsFileName(path))
+            return OpenImageFile(path);
+        config = LoadRecord(path);
+        ShowChangedRecord();
+    });
 }
 
 void TForm1::N3Click()

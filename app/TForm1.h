@@ -83,9 +83,12 @@ public:
     void COM41Click() { ChoosePort("COM4"); }
     void ChoosePort(const std::string& name);
 
-    // A file named on the command line or dropped on the window, opened as
-    // N2Click opens the file chosen.
+    // A file dropped on the window, opened as N2Click opens the file chosen.
     void OpenFile(const QString& path);
+    // The file named on the command line (a path in the core's form): a
+    // settings file is loaded as tavrin-cli loads one, any other file opened
+    // as N2Click opens the file chosen.
+    void OpenArgument(const std::string& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
