@@ -34,6 +34,7 @@ class TFrame3;
 class TFrame4;
 class TForm2;
 class TForm5;
+class HelpWindow;
 
 namespace test {
 class AppFixture;
@@ -72,6 +73,7 @@ public:
     void N12Click();  // read the device
     void N13Click();  // program the device
     void N8Click();  // compare with the device
+    void N10Click();  // the guide ("Справка", F1)
     void N11Click();  // About
     void N14Click();  // device search
 
@@ -129,6 +131,7 @@ private:
     QFileDialog* SaveDialog1;
     TForm2* Form2 = nullptr;
     TForm5* Form5 = nullptr;
+    HelpWindow* Help1 = nullptr;  // made when first asked for
     QAction* COMItems[4];
     QActionGroup* PortItems;  // COM1..COM4 and the devices found
     QMenu* N7Menu;  // "Выбрать"
