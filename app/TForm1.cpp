@@ -32,10 +32,12 @@
 #include "DesignFont.h"
 #include "FileDialogColumns.h"
 #include "FileDialogOptions.h"
+#include "HelpWindow.h"
 #include "JournalDialog.h"
 #include "PageParts.h"
 #include "Pictures.h"
 #include "PortNames.h"
+#include "RecordFile.h"
 #include "SettingsFile.h"
 #include "TButton.h"
 #include "TForm2.h"
@@ -307,7 +309,7 @@ void TForm1::BuildMenu()
         {"N6", "N8", "Сравнить", 4, &TForm1::N8Click},
     };
     const Item helpItems[] = {
-        {"N9", "N10", "Справка", -1, nullptr},
+        {"N9", "N10", "Справка", -1, &TForm1::N10Click},
         {"N9", "N11", "О программе...", -1, &TForm1::N11Click},
     };
 
@@ -338,6 +340,7 @@ void TForm1::BuildMenu()
     connect(N7Menu, &QMenu::aboutToShow, this, &TForm1::ListDeviceItems);
     addItems(port, portItems);
     addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
+    findChild<QAction*>("N10")->setShortcut(Qt::Key_F1);
 
     // One port is chosen at a time: the menu marks that item alone.
     PortItems = new QActionGroup(this);
@@ -573,6 +576,16 @@ void TForm1::OpenFile(const QString& path)
     RunCommand([&] { OpenImageFile(FileSystemPath(QFileInfo(path).absoluteFilePath())); });
 }
 
+void TForm1::OpenArgument(const std::string& path)
+{
+    RunCommand([&] {
+        if (!IsSettingsFileName(path))
+            return OpenImageFile(path);
+        config = LoadRecord(path);
+        ShowChangedRecord();
+    });
+}
+
 void TForm1::N3Click()
 {
     RunCommand([this] {
@@ -626,6 +639,15 @@ void TForm1::N8Click()
         if (CompareDevice(*PortHandle, PortName, windowImage, deviceImage, report) != CompareResult::Failed)
             KeepInJournal(JournalOperation::Read, deviceImage);
     });
+}
+
+void TForm1::N10Click()
+{
+    if (!Help1)
+        Help1 = new HelpWindow(this);
+    Help1->show();
+    Help1->raise();
+    Help1->activateWindow();
 }
 
 void TForm1::N11Click()

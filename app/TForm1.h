@@ -35,6 +35,7 @@ class TFrame3;
 class TFrame4;
 class TForm2;
 class TForm5;
+class HelpWindow;
 
 namespace test {
 class AppFixture;
@@ -73,6 +74,7 @@ public:
     void N12Click();  // read the device
     void N13Click();  // program the device
     void N8Click();  // compare with the device
+    void N10Click();  // the guide ("Справка", F1)
     void N11Click();  // About
     void N14Click();  // device search
 
@@ -84,9 +86,12 @@ public:
     void COM41Click() { ChoosePort("COM4"); }
     void ChoosePort(const std::string& name);
 
-    // A file named on the command line or dropped on the window, opened as
-    // N2Click opens the file chosen.
+    // A file dropped on the window, opened as N2Click opens the file chosen.
     void OpenFile(const QString& path);
+    // The file named on the command line (a path in the core's form): a
+    // settings file is loaded as tavrin-cli loads one, any other file opened
+    // as N2Click opens the file chosen.
+    void OpenArgument(const std::string& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -127,6 +132,7 @@ private:
     QFileDialog* SaveDialog1;
     TForm2* Form2 = nullptr;
     TForm5* Form5 = nullptr;
+    HelpWindow* Help1 = nullptr;  // made when first asked for
     QAction* COMItems[4];
     QActionGroup* PortItems;  // COM1..COM4 and the devices found
     QMenu* N7Menu;  // "Выбрать"

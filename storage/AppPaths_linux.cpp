@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 
 #include "FileIo.h"
 
@@ -46,8 +45,7 @@ std::string ConfigDir()
     const std::string dir = ChooseConfigDir(
         executableDir, access(executableDir.c_str(), W_OK) == 0, std::getenv("XDG_CONFIG_HOME"), HomeDir());
     // A folder that cannot be made shows up as the settings file's own write error.
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
+    MakeFolders(dir);
     return dir;
 }
 

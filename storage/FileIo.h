@@ -42,16 +42,23 @@ std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::s
 // (".NAME.tmp<process ID>-<n>", hidden on Windows) are removed once no
 // process of that ID runs.
 // Symbolic links are followed and kept. On POSIX they are followed only as
-// the kernel follows them for this user: a link in a sticky folder that
-// everyone may write, owned neither by this user nor by the folder's owner,
-// is "access denied"; a chain may end at a file that does not exist yet; the
-// folder where it ends is held open from the check on, and the file is
-// written through it without following a link. On Windows the links of an
+// the kernel follows them for this user, in every folder of the path and at
+// its end: a link in a sticky folder that everyone may write, owned neither
+// by this user nor by the folder's owner, is "access denied"; a chain may end
+// at a file that does not exist yet; the folder where it ends is reached one
+// name at a time, held open from the check on, and the file is written
+// through it without following a link. On Windows the links of an
 // existing file are resolved once (GetFinalPathNameByHandleW) and the save
 // goes by that path.
 // Windows also refuses the system's device names ("aux.bin", "COM1.txt") as
 // "not a regular file", and a file that another program holds open without
 // sharing it with writers as "file in use", which stays whole.
 void ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Makes the folder and the missing folders above it, as far as it can: a
+// folder that cannot be made fails the save into it. On POSIX the path is
+// followed as ReplaceFile follows it, so that a link that a save would refuse
+// leads to no new folder either.
+void MakeFolders(const std::string& path);
 
 }  // namespace tavrin

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <charconv>
+#include <deque>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace tavrin {
@@ -66,6 +68,14 @@ struct FileDescriptor {
     FileDescriptor() = default;
     explicit FileDescriptor(int opened) : fd(opened) { }
     FileDescriptor(FileDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
     ~FileDescriptor() { Close(); }
     int Close()
     {
@@ -92,34 +102,76 @@ bool MayFollow(const struct stat& folder, const struct stat& link)
     return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
-// The file that a save of path writes: path itself, or where its chain of
-// symbolic links ends, whether that exists yet or not, so that every link
-// survives the save. Links are followed as the kernel follows them for this
-// user ("access denied" where it would refuse); a chain that loops is "not a
-// regular file".
-SaveTarget FindSaveTarget(const std::string& path)
+// Puts the names of path (those between slashes) in front of the names still to follow.
+void PushNames(std::deque<std::string>& names, std::string_view path)
+{
+    std::deque<std::string> front;
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            front.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (front.empty())
+        front.emplace_back(".");  // "/" itself
+    names.insert(names.begin(), front.begin(), front.end());
+}
+
+// The folder where a walk along path starts: "/" or the current folder.
+FileDescriptor OpenStart(const std::string& path, std::string_view walked)
+{
+    FileDescriptor start(open(walked.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (start.fd < 0)
+        throw FileError(path, errno);
+    return start;
+}
+
+// Where a path leads, followed name by name from "/" or the current folder as
+// the kernel follows it, with each folder held open and each link checked in
+// the folder where it lies: the folder that holds the last name and that name,
+// once the links at the end are followed too, whether it exists yet or not.
+// A link that the kernel would refuse this user anywhere on the way is "access
+// denied", a chain longer than the kernel follows "not a regular file".
+// makeFolders: missing folders on the way are made.
+SaveTarget FollowPath(const std::string& path, bool makeFolders)
 {
     constexpr int kMaxLinks = 40;  // the kernel's own limit on one path
-    std::string current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        SaveTarget target{FileDescriptor(open(ParentDir(current).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-            BaseName(current)};
-        if (target.folder.fd < 0)
-            throw FileError(path, errno);
+    std::deque<std::string> names;
+    PushNames(names, path);
+    SaveTarget at{OpenStart(path, path), {}};
+    for (int links = 0;;) {
+        at.name = std::move(names.front());
+        names.pop_front();
         struct stat entry { };
-        if (fstatat(target.folder.fd, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
-            return target;
-        struct stat folder { };
-        if (fstat(target.folder.fd, &folder) != 0 || !MayFollow(folder, entry))
-            throw StorageError(path, FileCondition::AccessDenied);
-        char link[PATH_MAX];
-        ssize_t n = readlinkat(target.folder.fd, target.name.c_str(), link, sizeof link);
-        if (n <= 0 || static_cast<std::size_t>(n) == sizeof link)
-            throw FileError(path, n < 0 ? errno : ENAMETOOLONG);
-        std::string next(link, static_cast<std::size_t>(n));
-        current = next.front() == '/' ? next : ParentDir(current) + "/" + next;
+        const bool exists = fstatat(at.folder.fd, at.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT)
+            throw FileError(path, errno);
+        if (exists && S_ISLNK(entry.st_mode)) {
+            struct stat folder { };
+            if (fstat(at.folder.fd, &folder) != 0 || !MayFollow(folder, entry))
+                throw StorageError(path, FileCondition::AccessDenied);
+            if (++links > kMaxLinks)
+                throw StorageError(path, FileCondition::NotARegularFile);
+            char link[PATH_MAX];
+            const ssize_t n = readlinkat(at.folder.fd, at.name.c_str(), link, sizeof link);
+            if (n <= 0 || static_cast<std::size_t>(n) == sizeof link)
+                throw FileError(path, n < 0 ? errno : ENAMETOOLONG);
+            const std::string_view target(link, static_cast<std::size_t>(n));
+            if (target.starts_with('/'))
+                at.folder = OpenStart(path, target);
+            PushNames(names, target);
+            continue;
+        }
+        if (names.empty())
+            return at;
+        if (!exists && makeFolders && mkdirat(at.folder.fd, at.name.c_str(), 0777) != 0 && errno != EEXIST)
+            throw FileError(path, errno);
+        // O_DIRECTORY refuses a link put in the folder's place since the look.
+        FileDescriptor next(openat(at.folder.fd, at.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0)
+            throw FileError(path, errno);
+        at.folder = std::move(next);
     }
-    throw StorageError(path, FileCondition::NotARegularFile);
 }
 
 // Temporary files are named ".NAME.tmp<pid>-<n>" after the process that
@@ -294,7 +346,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')
         throw StorageError(path, FileCondition::InvalidFileName);
-    const SaveTarget target = FindSaveTarget(path);
+    const SaveTarget target = FollowPath(path, false);
     struct stat old { };
     FileDescriptor oldFile = OpenOldFile(path, target, old);
     const bool hasOld = oldFile.fd >= 0;
@@ -329,6 +381,15 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         throw FileError(path, err);
     }
     SyncFolder(target);
+}
+
+void MakeFolders(const std::string& path)
+{
+    try {
+        const SaveTarget last = FollowPath(path, true);
+        mkdirat(last.folder.fd, last.name.c_str(), 0777);
+    } catch (const StorageError&) {
+    }
 }
 
 }  // namespace tavrin

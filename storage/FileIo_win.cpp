@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "AsciiCase.h"
@@ -355,6 +356,12 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         DeleteFileW(wideTemp.c_str());
         throw Win32Error(path, error);
     }
+}
+
+void MakeFolders(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(Widen(path)), ignored);
 }
 
 }  // namespace tavrin

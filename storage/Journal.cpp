@@ -212,12 +212,12 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
             entry.sequence = std::max(entry.sequence, e.sequence + 1);
     entry.path = dir_ + kPathSeparator + FileName(entry);
 
-    std::error_code ignored;
-    fs::create_directories(FileSystemPath(dir_), ignored);  // a folder that cannot be made fails the write below
+    MakeFolders(dir_);
     ReplaceFile(entry.path, bytes);
 
     entries.push_back(entry);
     SortOldestFirst(entries);
+    std::error_code ignored;
     for (std::size_t i = 0; i + kKeptEntries < entries.size(); ++i)
         fs::remove(FileSystemPath(entries[i].path), ignored);
 }

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "AppFixture.h"
+#include "CommandLine.h"
 #include "ConfigFile.h"
 #include "TestFiles.h"
 
@@ -56,14 +57,92 @@ protected:
     }
 };
 
-// The program's entry hands the file named on its command line to OpenFile.
+// The program's entry hands the file named on its command line to OpenArgument.
 TEST_F(DesktopFilesTest, AFileNamedAtStartOpensAsOpenWould)
 {
     StartWindow();
-    form->OpenFile(File("customer.bin"));
+    form->OpenArgument(Utf8Path("customer.bin"));
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_EQ(Config(), UnlikeDefaults());
     EXPECT_EQ(Edit(Find("Frame31"), "nmb2")->text(), QString::fromStdString(UnlikeDefaults().N_2));
+}
+
+// A name that is no UTF-8 (Latin-1's "é", as a system in another encoding
+// writes it) opens as tavrin-cli opens it: the argument's bytes reach the open.
+TEST_F(DesktopFilesTest, ANameInTheSystemsEightBitEncodingOpens)
+{
+    const ConfigImage image = MakeArray(UnlikeDefaults());
+    WriteBytes(dir / "lat\xe9.bin", std::string(image.begin(), image.end()));
+    const std::string argument = (dir / "lat\xe9.bin").string();
+    StartWindow();
+
+    form->OpenArgument(CorePathOfArgument(argument.c_str()));
+
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(Config(), UnlikeDefaults());
+}
+
+// What main() does with its arguments: cut at "--" before Qt sees them, then
+// the first name that Qt left or that follows "--".
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after the program's name
+    int seenByQt;  // of them
+    const char* file;  // opened, or nullptr
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> { };
+
+TEST_P(CommandLineTest, TheEndOfOptionsHidesTheNamesAfterItFromQt)
+{
+    const CommandLineCase& row = GetParam();
+    std::vector<std::string> arguments{"tavrin"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+
+    const CommandLine commandLine(argc, argv.data());
+
+    EXPECT_EQ(argc, 1 + row.seenByQt);
+    const std::optional<std::string> file = commandLine.FileToOpen(argc, argv.data());
+    if (row.file)
+        EXPECT_EQ(file, Utf8(fs::current_path() / row.file));
+    else
+        EXPECT_EQ(file, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
+    ::testing::Values(CommandLineCase{"None", {}, 0, nullptr},
+        CommandLineCase{"AName", {"a.bin"}, 1, "a.bin"},
+        CommandLineCase{"ANameLikeAnOptionAfterTheEnd", {"--", "-reverse"}, 0, "-reverse"},
+        CommandLineCase{"QtsOptionsBeforeTheEnd", {"-reverse", "--", "-style"}, 1, "-reverse"},
+        CommandLineCase{"TheEndOfOptionsAsAName", {"--", "--"}, 0, "--"},
+        CommandLineCase{"NothingAfterTheEnd", {"a.bin", "--"}, 1, "a.bin"}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+// A settings file named at start gives the window its record, as tavrin-cli
+// loads one; a settings file that is no record is refused with the reason.
+TEST_F(DesktopFilesTest, ASettingsFileNamedAtStartGivesItsRecord)
+{
+    WriteBytes(dir / "cfg.INI", "[Fields]\nN_2=777\n");
+    WriteBytes(dir / "other.ini", "[Journal]\nJournal=0\n");
+    StartWindow();
+
+    form->OpenArgument(Utf8Path("cfg.INI"));
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(Config().N_2, "777");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb2")->text(), "777");
+
+    form->OpenArgument(Utf8Path("other.ini"));
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text,
+        QString::fromUtf8("Нет раздела [Fields]: ") + QDir::toNativeSeparators(File("other.ini")));
+    EXPECT_EQ(Config().N_2, "777");
 }
 
 // The same box as "Открыть" gives for that file; the record stays that of settings.ini.

@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithF1TheOnlyShortcut)
 {
     TForm1& window = StartWindow();
     auto captions = [](QMenu* menu) {
@@ -188,7 +188,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
         QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
     EXPECT_EQ(captions(bar->actions()[2]->menu()), QString::fromUtf8("Справка|О программе...").split('|'));
     for (QAction* action : bar->findChildren<QAction*>()) {
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        // F1 opens the guide; no other item has a key of its own.
+        const QKeySequence key = action->objectName() == "N10" ? QKeySequence(Qt::Key_F1) : QKeySequence();
+        EXPECT_EQ(action->shortcut(), key) << action->text().toStdString();
         EXPECT_FALSE(action->text().contains('&')) << action->text().toStdString();
     }
     for (const char* pictured : {"N15", "N2", "N3", "N12", "N13", "N8"})
@@ -213,7 +215,8 @@ TEST_F(MainWindowTest, OnlyTheFiveCommandButtonsHaveHints)
     EXPECT_EQ(withHint, 5);
 }
 
-TEST_F(MainWindowTest, HelpItemIsEnabledAndDoesNothing)
+// The guide opens beside the window (HelpWindowTest) and changes nothing in it.
+TEST_F(MainWindowTest, HelpItemIsEnabledAndChangesNothing)
 {
     StartWindow();
     const DeviceConfig before = Config();

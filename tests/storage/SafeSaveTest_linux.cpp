@@ -18,6 +18,7 @@
 
 #include "ConfigFile.h"
 #include "FileIo.h"
+#include "Journal.h"
 #include "SettingsFile.h"
 #include "StorageError.h"
 #include "TempDir.h"
@@ -252,10 +253,35 @@ enum class Who { Me, Nobody };
 
 uid_t Uid(Who who) { return who == Who::Me ? geteuid() : 65534; }
 
+// A sticky folder "shared" that everyone may write, in a fresh folder that also
+// holds "victim", a folder that only root may write.
+struct SharedFolder {
+    explicit SharedFolder(Who owner)
+    {
+        fs::create_directories(victim);
+        fs::create_directory(shared);
+        EXPECT_EQ(chmod(shared.c_str(), 01777), 0);
+        EXPECT_EQ(chown(shared.c_str(), Uid(owner), 0), 0);
+    }
+
+    // A link in the shared folder, owned by that user.
+    void Plant(const std::string& name, const fs::path& to, Who owner) const
+    {
+        fs::create_symlink(to, shared / name);
+        EXPECT_EQ(lchown((shared / name).c_str(), Uid(owner), 0), 0);
+    }
+
+    TempDir top;
+    const fs::path shared = top / "shared";
+    const fs::path victim = top / "victim";
+};
+
 struct SharedFolderLinkCase {
     const char* name;
     Who folderOwner;
     Who linkOwner;
+    const char* linkTo;  // inside the victim folder: the file saved, or a folder above it
+    const char* savedBelowLink;  // the rest of the path saved after the link, or ""
     bool targetExists;  // a file that only root may write, holding "precious"
     bool followed;
 };
@@ -271,44 +297,93 @@ TEST_P(SharedFolderLinkTest, IsFollowedOnlyAsTheKernelWould)
     const SharedFolderLinkCase& row = GetParam();
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
-        TempDir folder;
-        const fs::path shared = folder / "shared";
-        fs::create_directory(shared);
-        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-        ASSERT_EQ(chown(shared.c_str(), Uid(row.folderOwner), 0), 0);
-        const std::string victim = (folder / "victim").string();
+        const SharedFolder folder(row.folderOwner);
+        const fs::path linkTo = folder.victim / row.linkTo;
+        const std::string victim = (*row.savedBelowLink ? linkTo / row.savedBelowLink : linkTo).string();
+        fs::create_directories(fs::path(victim).parent_path());
         if (row.targetExists) {
             WriteBytes(victim, "precious");
             ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
         }
-        const std::string link = (shared / "out.bin").string();
-        fs::create_symlink(victim, link);
-        ASSERT_EQ(lchown(link.c_str(), Uid(row.linkOwner), 0), 0);
+        folder.Plant("plant", linkTo, row.linkOwner);
+        const std::string link = (folder.shared / "plant").string();
+        const std::string saved = *row.savedBelowLink ? link + "/" + row.savedBelowLink : link;
+        const std::vector<std::string> victimFolderBefore = FileNames(fs::path(victim).parent_path());
 
-        const std::string error = SaveError(writer, link);
+        const std::string error = SaveError(writer, saved);
 
         if (row.followed) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(ReadBytes(victim), SavedBytes(writer, "precious"));
         } else {
-            EXPECT_EQ(error, link + ": access denied");
-            if (row.targetExists)
+            EXPECT_EQ(error, saved + ": access denied");
+            EXPECT_EQ(FileNames(fs::path(victim).parent_path()), victimFolderBefore) << "nothing made or left there";
+            if (row.targetExists) {
                 EXPECT_EQ(ReadBytes(victim), "precious");
-            else
-                EXPECT_FALSE(fs::exists(victim));
+            }
         }
         EXPECT_EQ(FileType(link), S_IFLNK);
     }
 }
 
+// The link is the file saved, or a folder one or two levels above it.
 const SharedFolderLinkCase kSharedFolderLinks[] = {
-    {"AnotherUsersLinkToANewFile", Who::Me, Who::Nobody, false, false},
-    {"AnotherUsersLinkToARootOnlyFile", Who::Me, Who::Nobody, true, false},
-    {"MyOwnLink", Who::Nobody, Who::Me, true, true},
-    {"TheFolderOwnersLink", Who::Nobody, Who::Nobody, true, true},
+    {"AnotherUsersLinkToANewFile", Who::Me, Who::Nobody, "keep.txt", "", false, false},
+    {"AnotherUsersLinkToARootOnlyFile", Who::Me, Who::Nobody, "keep.txt", "", true, false},
+    {"MyOwnLink", Who::Nobody, Who::Me, "keep.txt", "", true, true},
+    {"TheFolderOwnersLink", Who::Nobody, Who::Nobody, "keep.txt", "", true, true},
+    {"AnotherUsersLinkToAFolderOfAFile", Who::Me, Who::Nobody, "secret", "keep.txt", true, false},
+    {"AnotherUsersLinkToAFolderOfANewFile", Who::Me, Who::Nobody, "secret", "new.bin", false, false},
+    {"AnotherUsersLinkTwoFoldersUp", Who::Me, Who::Nobody, "secret", "inner/keep.txt", true, false},
+    {"MyOwnLinkToAFolder", Who::Nobody, Who::Me, "secret", "inner/keep.txt", true, true},
+    {"TheFolderOwnersLinkToAFolder", Who::Nobody, Who::Nobody, "secret", "keep.txt", true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, SharedFolderLinkTest, ::testing::ValuesIn(kSharedFolderLinks),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The journal lies beside settings.ini: in a shared sticky folder, another
+// user may plant "journal" itself, or a folder above it, as a link.
+struct PlantedJournalCase {
+    const char* name;
+    Who linkOwner;
+    const char* journalBelowLink;  // the rest of the journal's path after the link
+    bool followed;
+};
+
+void PrintTo(const PlantedJournalCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedJournalTest : public ::testing::TestWithParam<PlantedJournalCase> { };
+
+TEST_P(PlantedJournalTest, IsFollowedOnlyAsTheKernelWould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const PlantedJournalCase& row = GetParam();
+    const SharedFolder folder(Who::Me);
+    folder.Plant("plant", folder.victim, row.linkOwner);
+    Journal journal((folder.shared / "plant").string() + row.journalBelowLink);
+
+    const std::optional<StorageError> failure =
+        journal.Record(JournalOperation::Read, "COM1", MakeArray(DefaultConfig()));
+
+    if (row.followed) {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(journal.Entries().size(), 1u);
+    } else {
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->Condition(), FileCondition::AccessDenied) << failure->what();
+        EXPECT_EQ(FileNames(folder.victim), std::vector<std::string>{}) << "no entry, no folder made there";
+    }
+}
+
+const PlantedJournalCase kPlantedJournals[] = {
+    {"AnotherUsersLinkAsTheJournal", Who::Nobody, "", false},
+    {"AnotherUsersLinkAboveTheJournal", Who::Nobody, "/journal", false},
+    {"MyOwnLinkAboveTheJournal", Who::Me, "/journal", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Journal, PlantedJournalTest, ::testing::ValuesIn(kPlantedJournals),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Temporary files of saves that were killed.
