@@ -25,11 +25,15 @@ constexpr std::string_view kStampShape = "dddd-dd-dd dd.dd.dd";  // d: a digit
 constexpr std::string_view kExtension = ".bin";
 constexpr std::size_t kLongestPort = 100;
 
-// What a journal file's name tells.
+// What a journal file's name tells. The list's order is the order of writing,
+// told by the entry's number ("#17"), whatever the clock did meanwhile. Earlier
+// versions numbered no entry: theirs come first, ordered by their time and
+// their number within the second ("09.06.19-2").
 struct NamedEntry {
     std::string path;
     std::string stamp;  // "2026-12-15 09.06.19"
-    int sequence = 1;  // n of "09.06.19-n", for more than one entry in a second
+    long long number = 0;  // n of "#n", from 1 up; 0 for an entry of an earlier version
+    int withinSecond = 1;  // n of "09.06.19-n" (earlier versions)
     JournalOperation operation = JournalOperation::Read;
     std::string port;
 };
@@ -61,11 +65,24 @@ std::string LocalStamp(std::time_t time)
 
 std::string FileName(const NamedEntry& entry)
 {
-    const std::string sequence = entry.sequence > 1 ? "-" + std::to_string(entry.sequence) : "";
-    return entry.stamp + sequence + " " + JournalOperationName(entry.operation) + " " + entry.port +
-        std::string(kExtension);
+    return entry.stamp + " #" + std::to_string(entry.number) + " " + JournalOperationName(entry.operation) + " " +
+        entry.port + std::string(kExtension);
 }
 
+// The number after text's first character (the "-" of "-2", the "#" of "#17"),
+// at least 1; text is left after it. Nothing when there is none.
+template <typename Number>
+std::optional<Number> TakeNumber(std::string_view& text)
+{
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+    if (error != std::errc() || number < 1)
+        return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return number;
+}
+
+// "2026-12-15 09.06.19 #17 read COM3.bin", or an earlier version's
 // "2026-12-15 09.06.19-2 read COM3.bin"; empty for any other name.
 std::optional<NamedEntry> ParseFileName(std::string_view name)
 {
@@ -76,10 +93,16 @@ std::optional<NamedEntry> ParseFileName(std::string_view name)
     entry.stamp = name.substr(0, kStampShape.size());
     name = name.substr(kStampShape.size(), name.size() - kStampShape.size() - kExtension.size());
     if (name.starts_with('-')) {
-        const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), entry.sequence);
-        if (error != std::errc() || entry.sequence < 2)
+        const std::optional<int> withinSecond = TakeNumber<int>(name);
+        if (!withinSecond || *withinSecond < 2)
             return std::nullopt;
-        name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+        entry.withinSecond = *withinSecond;
+    } else if (name.starts_with(" #")) {
+        name.remove_prefix(1);
+        const std::optional<long long> number = TakeNumber<long long>(name);
+        if (!number)
+            return std::nullopt;
+        entry.number = *number;
     }
     for (JournalOperation operation : kOperations) {
         const std::string word = " " + std::string(JournalOperationName(operation)) + " ";
@@ -94,7 +117,8 @@ std::optional<NamedEntry> ParseFileName(std::string_view name)
 
 void SortOldestFirst(std::vector<NamedEntry>& entries)
 {
-    std::ranges::sort(entries, {}, [](const NamedEntry& e) { return std::tie(e.stamp, e.sequence, e.path); });
+    std::ranges::sort(
+        entries, {}, [](const NamedEntry& e) { return std::tie(e.number, e.stamp, e.withinSecond, e.path); });
 }
 
 // The entries in the folder, oldest first.
@@ -198,18 +222,15 @@ std::optional<StorageError> Journal::Record(
 void Journal::Write(JournalOperation operation, const std::string& portName, const ConfigImage& image)
 {
     const std::string bytes(image.begin(), image.end());
-    NamedEntry entry{{}, LocalStamp(now_()), 1, operation, PortInFileName(portName)};
+    NamedEntry entry{{}, LocalStamp(now_()), 0, 1, operation, PortInFileName(portName)};
     std::vector<NamedEntry> entries = ListEntries(dir_);
     const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(),
         [&entry](const NamedEntry& e) { return e.operation == entry.operation && e.port == entry.port; });
     if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
         return;
-    // Entries of one second are numbered in their order. The name holds the
-    // port, and only one exchange at a time holds a port, so no other writer
-    // takes this name meanwhile.
-    for (const NamedEntry& e : entries)
-        if (e.stamp == entry.stamp)
-            entry.sequence = std::max(entry.sequence, e.sequence + 1);
+    // The newest entry has the highest number, so the one written now is the
+    // newest and never among the oldest that go.
+    entry.number = entries.empty() ? 1 : entries.back().number + 1;
     entry.path = dir_ + kPathSeparator + FileName(entry);
 
     std::error_code ignored;

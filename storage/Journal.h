@@ -3,7 +3,8 @@
 // programming, kept as an ordinary 128-byte .bin file in the folder "journal"
 // beside settings.ini, so that a configuration that a device lost to a wrong
 // programming can be opened and programmed again. Each file is named by the
-// local time, the operation and the port: "2026-12-15 09.06.19 read COM3.bin".
+// local time, its number in the order of writing, the operation and the port:
+// "2026-12-15 09.06.19 #17 read COM3.bin".
 
 #include <ctime>
 #include <functional>
@@ -57,8 +58,8 @@ public:
 
     // Writes the image as the newest entry through a temporary file and a
     // rename, unless it equals the newest entry of the same operation and port;
-    // a second and later entry within one second are numbered in their order
-    // ("09.06.19-2"). Then removes the oldest entries beyond kKeptEntries.
+    // its number is one above the highest kept, so that it is the newest
+    // whatever the clock says. Then removes the oldest entries beyond kKeptEntries.
     // Never throws: the first failure is returned once and kept in Failure();
     // later ones return nothing.
     std::optional<StorageError> Record(
@@ -67,7 +68,8 @@ public:
     // The first failure of Record, if any.
     const std::optional<StorageError>& Failure() const { return failure_; }
 
-    // The entries, newest first. Other files in the folder are no entries; a
+    // The entries, newest first: by their numbers, after the entries of
+    // earlier versions, which have none, by their time. Other files in the folder are no entries; a
     // folder that is missing or cannot be listed has none.
     std::vector<JournalEntry> Entries() const;
 

@@ -81,15 +81,15 @@ protected:
     Journal journal{Utf8(Dir()), [this] { return now; }};
 };
 
-TEST_F(JournalTest, AnEntryIsNamedByLocalTimeOperationAndPortAndHoldsTheImage)
+TEST_F(JournalTest, AnEntryIsNamedByLocalTimeNumberOperationAndPortAndHoldsTheImage)
 {
     EXPECT_EQ(Record(JournalOperation::Read, "COM3", Image(1)), std::nullopt);
     EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
 
     EXPECT_EQ(Names(),
-        (std::vector<std::string>{"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.20 program COM3.bin"}));
-    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.19 read COM3.bin"), Bytes(Image(1)));
-    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.20 program COM3.bin"), Bytes(Image(2)));
+        (std::vector<std::string>{"2026-12-15 09.06.19 #1 read COM3.bin", "2026-12-15 09.06.20 #2 program COM3.bin"}));
+    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.19 #1 read COM3.bin"), Bytes(Image(1)));
+    EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.20 #2 program COM3.bin"), Bytes(Image(2)));
 }
 
 // The newest entry of the same operation and port alone decides whether an
@@ -104,34 +104,56 @@ TEST_F(JournalTest, AnImageEqualToTheNewestEntryOfItsOperationAndPortIsNotWritte
     Record(JournalOperation::Read, "COM3", Image(1));  // equal to an older entry only
 
     EXPECT_EQ(Names(),
-        (std::vector<std::string>{"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.21 read COM4.bin",
-            "2026-12-15 09.06.22 program COM3.bin", "2026-12-15 09.06.23 read COM3.bin",
-            "2026-12-15 09.06.24 read COM3.bin"}));
+        (std::vector<std::string>{"2026-12-15 09.06.19 #1 read COM3.bin", "2026-12-15 09.06.21 #2 read COM4.bin",
+            "2026-12-15 09.06.22 #3 program COM3.bin", "2026-12-15 09.06.23 #4 read COM3.bin",
+            "2026-12-15 09.06.24 #5 read COM3.bin"}));
 }
 
-// Within one second the entries are numbered in their order, whatever their
-// operation and port, so that the list keeps that order.
-TEST_F(JournalTest, EntriesWithinOneSecondAreKeptBesideEachOtherInTheirOrder)
+// The entries are numbered in the order of writing, whatever their operation
+// and port and whatever the clock does (one second holding many, a change of
+// time zone or the end of summer time taking it back), and the list keeps that order.
+TEST_F(JournalTest, EntriesAreListedInTheOrderOfWritingWhateverTheClockDoes)
 {
     advance = 0;
     Record(JournalOperation::Read, "COM3", Image(1));
     Record(JournalOperation::Program, "COM3", Image(2));
-    for (int n = 3; n <= 11; ++n)
+    for (int n = 3; n <= 11; ++n) {
+        if (n == 6)
+            advance = -3600;
         Record(JournalOperation::Read, "COM3", Image(n));
-
-    std::vector<std::string> expected = {"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.19-2 program COM3.bin"};
-    for (int n = 3; n <= 11; ++n)
-        expected.push_back("2026-12-15 09.06.19-" + std::to_string(n) + " read COM3.bin");
-    std::ranges::sort(expected);
-    EXPECT_EQ(Names(), expected);
+    }
 
     const std::vector<JournalEntry> entries = journal.Entries();
     ASSERT_EQ(entries.size(), 11u);
-    // Newest first: "-11" before "-10", and "-10" before "-9", though their names sort otherwise.
+    // Newest first: "#11" before "#10", and "#10" before "#9", though their names sort otherwise.
     for (int n = 11; n >= 1; --n)
         EXPECT_EQ(ReadBytes(FromUtf8(entries[11 - n].path)), Bytes(Image(n))) << "entry " << 12 - n;
+    EXPECT_EQ(entries[0].time, "2026-12-15 04:06:19");
+    EXPECT_EQ(entries[10].time, "2026-12-15 09:06:19");
     EXPECT_EQ(entries[9].operation, JournalOperation::Program);
     EXPECT_EQ(entries[9].differedFromRead, true);
+    EXPECT_TRUE(std::ranges::binary_search(Names(), "2026-12-15 09.06.19 #2 program COM3.bin"));
+}
+
+// The files of an earlier version, named without a number, keep their order
+// (by time, then "-n" within a second) before every numbered entry.
+TEST_F(JournalTest, AJournalOfAnEarlierVersionListsInItsOrderBeforeTheNumberedEntries)
+{
+    fs::create_directories(Dir());
+    const char* earlier[] = {"2026-12-15 09.06.19 read COM3.bin", "2026-12-15 09.06.19-2 program COM3.bin",
+        "2026-12-15 09.06.19-10 read COM3.bin", "2026-12-15 09.06.19-9 read COM4.bin",
+        "2026-12-15 09.07.00 read COM3.bin"};
+    for (int n = 0; n < 5; ++n)
+        WriteBytes(Dir() / earlier[n], Bytes(Image(n)));
+    now = LocalTime(2026, 12, 15, 8, 0, 0);  // before them all
+    Record(JournalOperation::Read, "COM5", Image(5));
+
+    std::vector<std::string> listed;
+    for (const JournalEntry& entry : journal.Entries())
+        listed.push_back(fs::path(FromUtf8(entry.path)).filename().string());
+    EXPECT_EQ(listed,
+        (std::vector<std::string>{"2026-12-15 08.00.00 #1 read COM5.bin", earlier[4], earlier[2], earlier[3],
+            earlier[1], earlier[0]}));
 }
 
 struct PortCase {
@@ -149,7 +171,7 @@ TEST_P(JournalPortTest, APortNameBecomesAFileNamePartThatEveryPlatformTakes)
     EXPECT_EQ(PortInFileName(row.port), row.inFileName);
 
     EXPECT_EQ(Record(JournalOperation::Read, row.port, Image(1)), std::nullopt);
-    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.19 read " + row.inFileName + ".bin"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.19 #1 read " + row.inFileName + ".bin"});
     const std::vector<JournalEntry> entries = journal.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].port, row.inFileName);
@@ -197,7 +219,7 @@ TEST_F(JournalRotationTest, TheNewestThousandEntriesAreKeptAndOtherFilesLeftAlon
     EXPECT_EQ(names.size(), Journal::kKeptEntries + 3);
     EXPECT_FALSE(std::ranges::binary_search(names, oldest));
     EXPECT_TRUE(std::ranges::binary_search(names, second));
-    EXPECT_TRUE(std::ranges::binary_search(names, "2026-12-15 09.06.19 read COM1.bin"));
+    EXPECT_TRUE(std::ranges::binary_search(names, "2026-12-15 09.06.19 #1 read COM1.bin"));
     EXPECT_TRUE(std::ranges::binary_search(names, "notes.txt"));
     EXPECT_TRUE(std::ranges::binary_search(names, "0000-00-00 00.00.00 copy.bin"));
     EXPECT_TRUE(fs::is_directory(Dir() / "0000-00-00 00.00.00 read COM1.bin"));
@@ -212,6 +234,28 @@ TEST_F(JournalRotationTest, TheNewestThousandEntriesAreKeptAndOtherFilesLeftAlon
     EXPECT_EQ(journal.Entries().size(), Journal::kKeptEntries);
 }
 
+// The clock went back behind every kept entry (a change of time zone, the end
+// of summer time, a correction): the entry just written is the newest all the
+// same, and the oldest goes, not it.
+TEST_F(JournalRotationTest, AnEntryWrittenAfterTheClockWentBackIsTheNewestAndStays)
+{
+    now = LocalTime(2025, 6, 1, 12, 0, 0);
+    Record(JournalOperation::Program, "COM1", Image(5000));
+    now -= 3600;
+    Record(JournalOperation::Read, "COM1", Image(5001));
+
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), Journal::kKeptEntries);
+    EXPECT_EQ(entries[0].time, "2025-06-01 11:00:01");
+    EXPECT_EQ(ReadBytes(FromUtf8(entries[0].path)), Bytes(Image(5001)));
+    EXPECT_EQ(entries[1].time, "2025-06-01 12:00:00");
+    EXPECT_EQ(ReadBytes(FromUtf8(entries[1].path)), Bytes(Image(5000)));
+    EXPECT_EQ(ReadBytes(FromUtf8(entries[2].path)), Bytes(Image(Journal::kKeptEntries - 1)));
+    EXPECT_FALSE(fs::exists(Dir() / "2026-01-01 00.00.00 read COM1.bin"));
+    EXPECT_FALSE(fs::exists(Dir() / "2026-01-01 00.01.00 read COM1.bin"));
+    EXPECT_TRUE(fs::exists(Dir() / "2026-01-01 00.02.00 read COM1.bin"));
+}
+
 // A journal that cannot be written fails no caller: the first failure is
 // returned once and kept; the next write is tried again and said no more.
 TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
@@ -220,7 +264,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
 
     const std::optional<StorageError> first = Record(JournalOperation::Read, "COM3", Image(1));
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->Path(), Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.19 read COM3.bin");
+    EXPECT_EQ(first->Path(), Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.19 #1 read COM3.bin");
     EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
     ASSERT_TRUE(journal.Failure().has_value());
     EXPECT_STREQ(journal.Failure()->what(), first->what());
@@ -228,7 +272,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
 
     fs::remove(Dir());
     EXPECT_EQ(Record(JournalOperation::Read, "COM3", Image(3)), std::nullopt);
-    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.21 read COM3.bin"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.21 #1 read COM3.bin"});
 }
 
 TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWasRead)
@@ -253,7 +297,7 @@ TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWa
     EXPECT_EQ(row(entries[3]), "2026-12-15 09:06:21 read COM4");
     EXPECT_EQ(row(entries[4]), "2026-12-15 09:06:20 read COM3");
     EXPECT_EQ(row(entries[5]), "2026-12-15 09:06:19 program COM3");
-    EXPECT_EQ(entries[2].path, Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.22 program COM3.bin");
+    EXPECT_EQ(entries[2].path, Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.22 #4 program COM3.bin");
 }
 
 TEST_F(JournalTest, AMissingFolderHasNoEntries) { EXPECT_TRUE(journal.Entries().empty()); }
