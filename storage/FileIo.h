@@ -50,4 +50,11 @@ std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::s
 // sharing it with writers as "file in use", which stays whole.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
+// Writes a new file with exactly these bytes, as ReplaceFile writes one (a
+// temporary file, flushed to disk, then given the name in one step), unless
+// the name is taken: then false, and what holds the name stays as it was. Of
+// two writers that give one name at once, one gets true and the other false.
+// Links are followed, and names refused, as by ReplaceFile.
+bool CreateNewFile(const std::string& path, const std::string& bytes);
+
 }  // namespace tavrin

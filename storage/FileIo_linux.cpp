@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -196,6 +197,31 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Writes the bytes into a new temporary file, flushes them to disk and closes
+// it; false with errno set on failure.
+bool FillTempFile(FileDescriptor& temp, const std::string& bytes)
+{
+    const bool written = WriteAll(temp.fd, bytes) && fsync(temp.fd) == 0;
+    const int err = errno;
+    if (temp.Close() != 0 && written)
+        return false;
+    errno = err;
+    return written;
+}
+
+// Gives the written temporary file the name, unless the name is taken (EEXIST).
+// A file system or kernel that cannot rename so takes a link instead and
+// loses the temporary name.
+bool NameNewFile(const SaveTarget& target, const std::string& tempName)
+{
+    if (renameat2(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if ((errno != EINVAL && errno != ENOSYS) || linkat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), 0) != 0)
+        return false;
+    unlinkat(target.folder.fd, tempName.c_str(), 0);
+    return true;
+}
+
 bool IsDiskFull(int errnoValue) { return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG; }
 
 // The folder takes no new file, so no temporary file can be renamed over the
@@ -312,12 +338,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         // Only root can give the file back to another owner; for others this fails harmlessly.
         [[maybe_unused]] int ignored = fchown(temp.fd, old.st_uid, old.st_gid);
     }
-    bool written = WriteAll(temp.fd, bytes) && fsync(temp.fd) == 0;
+    bool written = FillTempFile(temp, bytes);
     int err = errno;
-    if (temp.Close() != 0 && written) {
-        written = false;
-        err = errno;
-    }
     if (written && renameat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str()) != 0) {
         written = false;
         err = errno;
@@ -327,6 +349,26 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         throw FileError(path, err);
     }
     SyncFolder(target);
+}
+
+bool CreateNewFile(const std::string& path, const std::string& bytes)
+{
+    if (path.empty() || path.back() == '/')
+        throw StorageError(path, FileCondition::InvalidFileName);
+    const SaveTarget target = FindSaveTarget(path);
+    std::string tempName;
+    FileDescriptor temp(CreateTempFile(target, tempName));
+    if (temp.fd < 0)
+        throw FileError(path, errno == ENOENT ? EACCES : errno);
+    if (FillTempFile(temp, bytes) && NameNewFile(target, tempName)) {
+        SyncFolder(target);
+        return true;
+    }
+    const int err = errno;
+    unlinkat(target.folder.fd, tempName.c_str(), 0);
+    if (err == EEXIST)
+        return false;
+    throw FileError(path, err);
 }
 
 }  // namespace tavrin

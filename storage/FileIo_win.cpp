@@ -210,6 +210,18 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
+// Writes the bytes into a new temporary file, flushes them to disk and closes
+// it; false with the last error set on failure.
+bool FillTempFile(Handle& temp, const std::string& bytes)
+{
+    const bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get());
+    const DWORD error = GetLastError();
+    if (!temp.Close() && written)
+        return false;
+    SetLastError(error);
+    return written;
+}
+
 bool EndFileAt(HANDLE file, std::size_t size)
 {
     LARGE_INTEGER position;
@@ -327,12 +339,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         throw Win32Error(path, error);
     }
     oldFile.Close();
-    bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get());
+    bool written = FillTempFile(temp, bytes);
     DWORD error = GetLastError();
-    if (!temp.Close() && written) {
-        written = false;
-        error = GetLastError();
-    }
     const std::wstring wideTemp = Widen(tempPath);
     if (written && !TakeThePlace(wideTemp, wideTarget, hasOld)) {
         written = false;
@@ -342,6 +350,27 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         DeleteFileW(wideTemp.c_str());
         throw Win32Error(path, error);
     }
+}
+
+bool CreateNewFile(const std::string& path, const std::string& bytes)
+{
+    if (path.empty() || LastSeparator(path) == path.size() - 1)
+        throw StorageError(path, FileCondition::InvalidFileName);
+    if (IsDeviceName(path))
+        throw StorageError(path, FileCondition::NotARegularFile);
+    std::string tempPath;
+    Handle temp(CreateTempFile(path, tempPath));
+    if (!temp.valid())
+        throw Win32Error(path, GetLastError());
+    const std::wstring wideTemp = Widen(tempPath);
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (FillTempFile(temp, bytes) && TakeThePlace(wideTemp, Widen(path), false))
+        return true;
+    const DWORD error = GetLastError();
+    DeleteFileW(wideTemp.c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    throw Win32Error(path, error);
 }
 
 }  // namespace tavrin

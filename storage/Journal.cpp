@@ -229,13 +229,17 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
         return;
     // The newest entry has the highest number, so the one written now is the
-    // newest and never among the oldest that go.
-    entry.number = entries.empty() ? 1 : entries.back().number + 1;
-    entry.path = dir_ + kPathSeparator + FileName(entry);
-
+    // newest and never among the oldest that go. Another program may be
+    // writing an entry meanwhile: a name that it took first is left to it,
+    // and the next number tried.
     std::error_code ignored;
     fs::create_directories(FileSystemPath(dir_), ignored);  // a folder that cannot be made fails the write below
-    ReplaceFile(entry.path, bytes);
+    entry.number = entries.empty() ? 1 : entries.back().number + 1;
+    for (;; ++entry.number) {
+        entry.path = dir_ + kPathSeparator + FileName(entry);
+        if (CreateNewFile(entry.path, bytes))
+            break;
+    }
 
     entries.push_back(entry);
     SortOldestFirst(entries);

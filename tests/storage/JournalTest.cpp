@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "AppPaths.h"
 #include "FileIo.h"
@@ -154,6 +156,34 @@ TEST_F(JournalTest, AJournalOfAnEarlierVersionListsInItsOrderBeforeTheNumberedEn
     EXPECT_EQ(listed,
         (std::vector<std::string>{"2026-12-15 08.00.00 #1 read COM5.bin", earlier[4], earlier[2], earlier[3],
             earlier[1], earlier[0]}));
+}
+
+// Writers that keep entries at once within one second, as two programs that
+// read one port one after the other do (each choosing its entry's name after
+// it released the port): every entry is kept under a name of its own.
+TEST_F(JournalTest, EntriesWrittenAtOnceAreAllKept)
+{
+    constexpr int kWriters = 4;
+    constexpr int kEach = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([this, w] {
+            Journal own(Utf8(Dir()), [this] { return now; });
+            for (int i = 0; i < kEach; ++i)
+                EXPECT_EQ(own.Record(JournalOperation::Read, "COM3", Image(100 * w + i)), std::nullopt);
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+
+    std::set<std::string> kept;
+    for (const JournalEntry& entry : journal.Entries())
+        kept.insert(ReadBytes(FromUtf8(entry.path)));
+    std::set<std::string> written;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kEach; ++i)
+            written.insert(Bytes(Image(100 * w + i)));
+    EXPECT_EQ(kept, written);
+    EXPECT_EQ(Names().size(), written.size()) << "no temporary file is left";
 }
 
 struct PortCase {
