@@ -146,8 +146,10 @@ std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view stem
     return pid;
 }
 
-// Removes the temporary files beside the target left by saves that were killed.
-void RemoveAbandonedTempFiles(const SaveTarget& target)
+// Removes the temporary files beside the target left by saves that were
+// killed: those of the target, and those of every name that sameKind accepts.
+void RemoveAbandonedTempFiles(
+    const SaveTarget& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
 {
     const std::string stem = TempStem(target.name);
     const int listed = openat(target.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -158,7 +160,10 @@ void RemoveAbandonedTempFiles(const SaveTarget& target)
         return;
     }
     while (const dirent* entry = readdir(dir)) {
-        std::optional<pid_t> writer = TempFileWriter(entry->d_name, stem);
+        const std::string_view kin = TempFileTarget(entry->d_name);
+        std::optional<pid_t> writer = sameKind && !kin.empty() && sameKind(kin)
+            ? TempFileWriter(entry->d_name, TempStem(std::string(kin)))
+            : TempFileWriter(entry->d_name, stem);
         if (writer && *writer != getpid() && kill(*writer, 0) != 0 && errno == ESRCH)
             unlinkat(target.folder.fd, entry->d_name, 0);
     }
@@ -351,11 +356,13 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
     SyncFolder(target);
 }
 
-bool CreateNewFile(const std::string& path, const std::string& bytes)
+bool CreateNewFile(
+    const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind)
 {
     if (path.empty() || path.back() == '/')
         throw StorageError(path, FileCondition::InvalidFileName);
     const SaveTarget target = FindSaveTarget(path);
+    RemoveAbandonedTempFiles(target, sameKind);
     std::string tempName;
     FileDescriptor temp(CreateTempFile(target, tempName));
     if (temp.fd < 0)

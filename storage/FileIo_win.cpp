@@ -160,18 +160,22 @@ bool ProcessIsGone(DWORD pid)
     return ended;
 }
 
-// Removes the temporary files beside target left by saves that were killed.
-void RemoveAbandonedTempFiles(const std::string& target)
+// Removes the temporary files beside target left by saves that were killed:
+// those of the target, and those of every name that sameKind accepts.
+void RemoveAbandonedTempFiles(
+    const std::string& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
 {
     const std::string folder = ParentDir(target);
     const std::string stem = TempStem(target);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Widen(folder + stem + "*").c_str(), &found);
+    HANDLE search = FindFirstFileW(Widen(folder + (sameKind ? ".*.tmp*" : stem + "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::string name = Narrow(found.cFileName);
-        const DWORD writer = TempFileWriter(name, stem);
+        const std::string_view kin = TempFileTarget(name);
+        const DWORD writer = sameKind && !kin.empty() && sameKind(kin) ? TempFileWriter(name, TempStem(std::string(kin)))
+                                                                       : TempFileWriter(name, stem);
         if (writer != 0 && writer != GetCurrentProcessId() && ProcessIsGone(writer))
             DeleteFileW(Widen(folder + name).c_str());
     } while (FindNextFileW(search, &found));
@@ -352,12 +356,14 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
     }
 }
 
-bool CreateNewFile(const std::string& path, const std::string& bytes)
+bool CreateNewFile(
+    const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind)
 {
     if (path.empty() || LastSeparator(path) == path.size() - 1)
         throw StorageError(path, FileCondition::InvalidFileName);
     if (IsDeviceName(path))
         throw StorageError(path, FileCondition::NotARegularFile);
+    RemoveAbandonedTempFiles(path, sameKind);
     std::string tempPath;
     Handle temp(CreateTempFile(path, tempPath));
     if (!temp.valid())

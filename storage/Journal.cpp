@@ -237,7 +237,7 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     entry.number = entries.empty() ? 1 : entries.back().number + 1;
     for (;; ++entry.number) {
         entry.path = dir_ + kPathSeparator + FileName(entry);
-        if (CreateNewFile(entry.path, bytes))
+        if (CreateNewFile(entry.path, bytes, [](std::string_view name) { return ParseFileName(name).has_value(); }))
             break;
     }
 

@@ -48,14 +48,15 @@ TEST(FileIoTest, CreateNewWritesOnlyANameThatIsFree)
 {
     TempDir folder;
     const std::string path = (folder / "entry.bin").string();
-    EXPECT_TRUE(CreateNewFile(path, "first"));
-    EXPECT_FALSE(CreateNewFile(path, "second"));
+    const auto noOther = [](std::string_view) { return false; };
+    EXPECT_TRUE(CreateNewFile(path, "first", noOther));
+    EXPECT_FALSE(CreateNewFile(path, "second", noOther));
     fs::create_directory(folder / "taken");
-    EXPECT_FALSE(CreateNewFile((folder / "taken").string(), "third"));
+    EXPECT_FALSE(CreateNewFile((folder / "taken").string(), "third", noOther));
 
     EXPECT_EQ(ReadBytes(path), "first");
     EXPECT_EQ(FileNames(folder.Path()), (std::vector<std::string>{"entry.bin", "taken"}));
-    EXPECT_EQ(ErrorOf([&] { CreateNewFile((folder / "none" / "a.bin").string(), "x"); }),
+    EXPECT_EQ(ErrorOf([&] { CreateNewFile((folder / "none" / "a.bin").string(), "x", noOther); }),
         (folder / "none" / "a.bin").string() + ": path not found");
 }
 
