@@ -160,6 +160,21 @@ std::optional<bool> Differ(const std::string& path, const std::string& otherPath
     return bytes->compare(0, kImageCrcOffset, *other, 0, kImageCrcOffset) != 0;
 }
 
+// Makes the journal's folder when it is missing. A path that leads to no
+// folder is said with the folder's path, so that the message names what is
+// wrong; a folder that cannot be made fails the entry's write.
+void MakeFolder(const std::string& dir)
+{
+    const fs::path path = FileSystemPath(dir);
+    std::error_code error;
+    fs::create_directories(path, error);
+    const fs::file_status status = fs::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        throw StorageError(dir, FileCondition::LinksLoop);
+    if (fs::exists(status) && !fs::is_directory(status))
+        throw StorageError(dir, FileCondition::NotAFolder);
+}
+
 }  // namespace
 
 const char* JournalOperationName(JournalOperation operation)
@@ -213,14 +228,14 @@ std::optional<StorageError> Journal::Record(
     } catch (const std::exception& error) {
         failure = StorageError(dir_, FileCondition::Other, error.what());
     }
-    if (!failure || failure_)
-        return std::nullopt;
+    const bool said = failure_.has_value();
     failure_ = failure;
-    return failure;
+    return said ? std::nullopt : failure;
 }
 
 void Journal::Write(JournalOperation operation, const std::string& portName, const ConfigImage& image)
 {
+    MakeFolder(dir_);
     const std::string bytes(image.begin(), image.end());
     NamedEntry entry{{}, LocalStamp(now_()), 0, 1, operation, PortInFileName(portName)};
     std::vector<NamedEntry> entries = ListEntries(dir_);
@@ -232,8 +247,6 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     // newest and never among the oldest that go. Another program may be
     // writing an entry meanwhile: a name that it took first is left to it,
     // and the next number tried.
-    std::error_code ignored;
-    fs::create_directories(FileSystemPath(dir_), ignored);  // a folder that cannot be made fails the write below
     entry.number = entries.empty() ? 1 : entries.back().number + 1;
     for (;; ++entry.number) {
         entry.path = dir_ + kPathSeparator + FileName(entry);
@@ -243,6 +256,7 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
 
     entries.push_back(entry);
     SortOldestFirst(entries);
+    std::error_code ignored;
     for (std::size_t i = 0; i + kKeptEntries < entries.size(); ++i)
         fs::remove(FileSystemPath(entries[i].path), ignored);
 }

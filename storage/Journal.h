@@ -60,12 +60,14 @@ public:
     // rename, unless it equals the newest entry of the same operation and port;
     // its number is one above the highest kept, so that it is the newest
     // whatever the clock says. Then removes the oldest entries beyond kKeptEntries.
-    // Never throws: the first failure is returned once and kept in Failure();
-    // later ones return nothing.
+    // Never throws: a failure is returned when the write before it succeeded
+    // (or there was none), so that a journal that stays broken is said once.
+    // A path that leads to a file or a loop of links where the folder belongs
+    // is said with the folder's path ("not a folder", "symbolic links loop").
     std::optional<StorageError> Record(
         JournalOperation operation, const std::string& portName, const ConfigImage& image);  // portName in UTF-8
 
-    // The first failure of Record, if any.
+    // The failure of the last Record, if it failed: empty again once the journal works.
     const std::optional<StorageError>& Failure() const { return failure_; }
 
     // The entries, newest first: by their numbers, after the entries of

@@ -141,9 +141,14 @@ TEST_F(JournalWindowTest, AJournalThatCannotBeWrittenIsSaidAtTheTopOfItsList)
     OpenJournal(std::nullopt);
     EXPECT_TRUE(rows.empty());
     ASSERT_TRUE(failure.has_value());
-    const QString said = Text("Журнал не записан: Путь не найден: ") + QString::fromStdString(JournalDir().string());
-    EXPECT_TRUE(failure->startsWith(said + "/")) << failure->toStdString();
-    EXPECT_TRUE(failure->endsWith(" read COM1.bin")) << failure->toStdString();
+    EXPECT_EQ(*failure, Text("Журнал не записан: Не является папкой: ") + QString::fromStdString(JournalDir().string()));
+
+    // Once the journal works again, its list says no more of the old failure.
+    fs::remove(JournalDir());
+    Action("N12")->trigger();
+    OpenJournal(std::nullopt);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(failure, std::nullopt);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(CliJournalTest, AJournalThatCannotBeWrittenIsSaidOnStandardError)
     const std::vector<std::string> lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 1u) << result.err;
     EXPECT_EQ(lines[0].rfind("tavrin-cli: journal not written: ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("path not found"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("journal: not a folder")) << lines[0] << ": the folder's path, said as it is";
 }
 
 // The programming station against devices connected one after another.
@@ -274,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CliJournalShowTest,
             "tavrin-cli: --show takes an entry's number from the list; usage: tavrin-cli journal [--show N] "
             "[--json]\n"},
         ShowCase{"JsonWithoutShow", {"journal", "--json"}, 2,
-            "tavrin-cli: --json goes with --show; usage: tavrin-cli journal [--show N] [--json]\n"}),
+            "tavrin-cli: --json goes with --show; usage: tavrin-cli journal [--show N] [--json]\n"},
+        ShowCase{"ShowTwice", {"journal", "--show", "1", "--show", "1"}, 2,
+            "tavrin-cli: --show given twice; usage: tavrin-cli journal [--show N] [--json]\n"}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -286,15 +286,16 @@ TEST_F(JournalRotationTest, AnEntryWrittenAfterTheClockWentBackIsTheNewestAndSta
     EXPECT_TRUE(fs::exists(Dir() / "2026-01-01 00.02.00 read COM1.bin"));
 }
 
-// A journal that cannot be written fails no caller: the first failure is
-// returned once and kept; the next write is tried again and said no more.
-TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
+// A journal that cannot be written fails no caller: a failure is returned
+// once and kept while the journal stays broken; once it works again, nothing
+// is kept, and the next failure is said again.
+TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceWhileItStaysBroken)
 {
     WriteBytes(Dir(), "a file where the folder belongs");
 
     const std::optional<StorageError> first = Record(JournalOperation::Read, "COM3", Image(1));
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->Path(), Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.19 #1 read COM3.bin");
+    EXPECT_EQ(first->what(), Utf8(Dir()) + ": not a folder");
     EXPECT_EQ(Record(JournalOperation::Program, "COM3", Image(2)), std::nullopt);
     ASSERT_TRUE(journal.Failure().has_value());
     EXPECT_STREQ(journal.Failure()->what(), first->what());
@@ -303,6 +304,12 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceAndThrowsNothing)
     fs::remove(Dir());
     EXPECT_EQ(Record(JournalOperation::Read, "COM3", Image(3)), std::nullopt);
     EXPECT_EQ(Names(), std::vector<std::string>{"2026-12-15 09.06.21 #1 read COM3.bin"});
+    EXPECT_EQ(journal.Failure(), std::nullopt) << "the journal works again";
+
+    fs::remove_all(Dir());
+    WriteBytes(Dir(), "a file again");
+    EXPECT_TRUE(Record(JournalOperation::Read, "COM3", Image(4)).has_value());
+    EXPECT_TRUE(journal.Failure().has_value());
 }
 
 TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWasRead)

@@ -1,5 +1,6 @@
-// Journal writes killed at random moments, in real processes: the next entry
-// removes the temporary files that they left, and nothing else.
+// The journal where only Linux shows it: writes killed at random moments in
+// real processes, whose temporary files the next entry removes, and nothing
+// else; a journal folder that is a loop of links.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,17 @@ TEST(JournalKillTest, TheNextEntryRemovesTheTemporaryFilesOfKilledJournalWrites)
     EXPECT_EQ(left, expected);
     EXPECT_EQ(FileNames(dir).size() - left.size(), journal.Entries().size()) << "every other file is an entry";
     EXPECT_TRUE(fs::exists(folder / (".2026-12-15 09.06.19 #1 read COM3.bin.tmp" + dead + "-0")));
+}
+
+TEST(JournalLinkTest, AJournalFolderThatIsALoopOfLinksIsSaidAsSuch)
+{
+    TempDir folder;
+    fs::create_symlink("journal", folder / "journal");
+    Journal journal(Utf8(folder / "journal"));
+
+    const std::optional<StorageError> failure = journal.Record(JournalOperation::Read, "COM3", Image(1));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->what(), Utf8(folder / "journal") + ": symbolic links loop");
 }
 
 }  // namespace
