@@ -19,12 +19,12 @@ QString OperationText(JournalOperation operation)
     return Text(operation == JournalOperation::Read ? "Чтение" : "Запись");
 }
 
-// For a programming: "да" when it changed what had been read from that port, "нет" when not.
+// For a programming: "да" when it changed what the device on that port was last known to hold, "нет" when not.
 QString DifferenceText(const JournalEntry& entry)
 {
-    if (!entry.differedFromRead)
+    if (!entry.differedFromDevice)
         return {};
-    return Text(*entry.differedFromRead ? "да" : "нет");
+    return Text(*entry.differedFromDevice ? "да" : "нет");
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ JournalDialog::JournalDialog(const std::vector<JournalEntry>& entries, const QSt
     list_ = new QTreeWidget(this);
     list_->setObjectName("JournalList");
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({Text("Дата"), Text("Операция"), Text("Порт"), Text("Отличалась от считанной")});
+    list_->setHeaderLabels({Text("Дата"), Text("Операция"), Text("Порт"), Text("Изменила устройство")});
     for (const JournalEntry& entry : entries)
         new QTreeWidgetItem(list_,
             {QString::fromStdString(entry.time), OperationText(entry.operation), QString::fromStdString(entry.port),

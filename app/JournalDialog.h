@@ -1,6 +1,6 @@
 #pragma once
 // "Журнал": the journal's entries, newest first, one a row (date, operation,
-// port, and for a programming whether it differed from the read before it);
+// port, and for a programming whether it changed what the device held);
 // the entry chosen is opened as a configuration file is.
 
 #include <optional>

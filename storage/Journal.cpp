@@ -239,9 +239,13 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     const std::string bytes(image.begin(), image.end());
     NamedEntry entry{{}, LocalStamp(now_()), 0, 1, operation, PortInFileName(portName)};
     std::vector<NamedEntry> entries = ListEntries(dir_);
-    const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(),
-        [&entry](const NamedEntry& e) { return e.operation == entry.operation && e.port == entry.port; });
-    if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
+    // A station meets the same factory image device after device, each read
+    // just before its programming: so a repeat is left out only while nothing
+    // else happened on the port.
+    const auto newest = std::ranges::find_if(
+        entries.rbegin(), entries.rend(), [&entry](const NamedEntry& e) { return e.port == entry.port; });
+    if (operation == JournalOperation::Read && newest != entries.rend() && newest->operation == operation &&
+        EntryBytes(newest->path) == bytes)
         return;
     // The newest entry has the highest number, so the one written now is the
     // newest and never among the oldest that go. Another program may be
@@ -264,15 +268,14 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
 std::vector<JournalEntry> Journal::Entries() const
 {
     std::vector<JournalEntry> list;
-    std::map<std::string, std::string> newestRead;  // port → its newest read so far
+    std::map<std::string, std::string> lastKnown;  // port → its newest entry so far: what its device held
     for (const NamedEntry& e : ListEntries(dir_)) {
         std::string time = e.stamp;
         std::ranges::replace(time.begin() + 11, time.end(), '.', ':');
         JournalEntry entry{e.path, time, e.operation, e.port, std::nullopt};
-        if (e.operation == JournalOperation::Read)
-            newestRead[e.port] = e.path;
-        else if (const auto read = newestRead.find(e.port); read != newestRead.end())
-            entry.differedFromRead = Differ(read->second, e.path);
+        if (const auto known = lastKnown.find(e.port); e.operation == JournalOperation::Program && known != lastKnown.end())
+            entry.differedFromDevice = Differ(known->second, e.path);
+        lastKnown[e.port] = e.path;
         list.push_back(std::move(entry));
     }
     std::ranges::reverse(list);

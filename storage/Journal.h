@@ -25,10 +25,10 @@ struct JournalEntry {
     std::string time;  // local time, "2026-12-15 09:06:19"
     JournalOperation operation = JournalOperation::Read;
     std::string port;  // as the file name holds it (PortInFileName), UTF-8
-    // For a programming: whether its image differed (bytes 0..125) from the
-    // newest read of the same port before it; empty for a read, and where no
-    // such read is kept.
-    std::optional<bool> differedFromRead;
+    // For a programming: whether its image differed (bytes 0..125) from what
+    // the device was last known to hold: the newest read or programming of the
+    // same port before it. Empty for a read, and where none is kept.
+    std::optional<bool> differedFromDevice;
 };
 
 // "read" or "program", as in the file names.
@@ -57,7 +57,8 @@ public:
         std::string dir, std::function<std::time_t()> now = [] { return std::time(nullptr); });
 
     // Writes the image as the newest entry through a temporary file and a
-    // rename, unless it equals the newest entry of the same operation and port;
+    // rename. Every programming is written; a read is not when it repeats the
+    // port's newest entry, a read of the same image with nothing between them;
     // its number is one above the highest kept, so that it is the newest
     // whatever the clock says. Then removes the oldest entries beyond kKeptEntries.
     // Never throws: a failure is returned when the write before it succeeded

@@ -94,6 +94,29 @@ TEST_F(JournalWindowTest, AWrongProgrammingIsUndoneFromTheJournal)
     EXPECT_EQ(Config(), before) << "a cancelled journal opens nothing";
 }
 
+// A configuration programmed, another device read, and the first configuration
+// programmed again from the journal: the journal lists that programming too,
+// as a change of the device.
+TEST_F(JournalWindowTest, AProgrammingFromTheJournalIsListedAsAChange)
+{
+    sim::SimulatedDevice& device = AddDevice(1, MakeArray(UnlikeDefaults()));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N13")->trigger();
+    device.SetImage(MakeArray(DefaultConfig()));  // another device on the port
+    Action("N12")->trigger();
+
+    OpenJournal(1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].mid(1), Text("Запись|COM1|нет").split('|'));
+    Action("N13")->trigger();
+    EXPECT_EQ(device.Image(), MakeArray(UnlikeDefaults()));
+
+    OpenJournal(std::nullopt);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].mid(1), Text("Запись|COM1|да").split('|'));
+}
+
 // A compare keeps the image it read; an exchange that failed keeps nothing.
 TEST_F(JournalWindowTest, ACompareKeepsWhatItReadAndAFailedExchangeNothing)
 {

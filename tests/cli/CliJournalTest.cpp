@@ -101,7 +101,7 @@ TEST_F(CliJournalTest, AWrongProgrammingIsUndoneFromTheJournal)
     EXPECT_EQ(rows[0][0], "1");
     EXPECT_EQ(rows[0][2], "read");
     EXPECT_EQ(rows[1][2], "program");
-    EXPECT_EQ(rows[1][4], "differed from the read before it");
+    EXPECT_EQ(rows[1][4], "differed from what the device held");
     EXPECT_EQ(rows[2][0], "3");
     EXPECT_EQ(rows[2][2], "read");
     EXPECT_EQ(rows[1][3], rows[2][3]) << "one port";
@@ -200,9 +200,10 @@ ConfigImage Other(int callLong)
     return MakeArray(config);
 }
 
-// The configuration each programming overwrites is kept, but not again when
-// it equals the one kept last (the same factory image device after device).
-TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationThatDiffersFromTheLast)
+// The configuration each programming overwrites is kept, and each
+// programming: the same factory image device after device is read each time,
+// since a programming came between.
+TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationAndEachProgramming)
 {
     auto station = StartStation();
     Present(*station, Other(10), 1);
@@ -214,16 +215,15 @@ TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationThatDiffersFromTh
     EXPECT_EQ(OtherErrors(result.err), std::vector<std::string>{}) << result.err;
 
     const auto rows = Columns(Run({"journal"}).out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0][2], "read");
-    EXPECT_EQ(rows[1][2], "program");
-    EXPECT_EQ(rows[1][4], "differed from the read before it");
-    EXPECT_EQ(rows[2][2], "read");
-    const ConfigImage kept[] = {Other(20), MakeArray(UnlikeDefaults()), Other(10)};
+    ASSERT_EQ(rows.size(), 6u);
+    const ConfigImage kept[] = {Other(20), Other(10), Other(10)};
     for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[2 * i][2], "program");
+        EXPECT_EQ(rows[2 * i][4], "differed from what the device held");
+        EXPECT_EQ(rows[2 * i + 1][2], "read");
         WriteBytes(Path("kept.bin"), std::string(kept[i].begin(), kept[i].end()));
-        EXPECT_EQ(Run({"journal", "--show", std::to_string(i + 1)}).out, Run({"show", Path("kept.bin")}).out)
-            << "entry " << i + 1;
+        EXPECT_EQ(Run({"journal", "--show", std::to_string(2 * i + 2)}).out, Run({"show", Path("kept.bin")}).out)
+            << "entry " << 2 * i + 2;
     }
 }
 

@@ -94,21 +94,42 @@ TEST_F(JournalTest, AnEntryIsNamedByLocalTimeNumberOperationAndPortAndHoldsTheIm
     EXPECT_EQ(ReadBytes(Dir() / "2026-12-15 09.06.20 #2 program COM3.bin"), Bytes(Image(2)));
 }
 
-// The newest entry of the same operation and port alone decides whether an
-// image is kept again: a station meets the same image device after device.
-TEST_F(JournalTest, AnImageEqualToTheNewestEntryOfItsOperationAndPortIsNotWrittenAgain)
+// A read that repeats its port's newest entry is left out, so that a station
+// that meets the same image device after device keeps it once; but only while
+// nothing else happened on that port. Every programming is kept.
+TEST_F(JournalTest, OnlyAReadThatRepeatsItsPortsNewestEntryIsLeftOut)
 {
     Record(JournalOperation::Read, "COM3", Image(1));
     Record(JournalOperation::Read, "COM3", Image(1));  // the same: left out
     Record(JournalOperation::Read, "COM4", Image(1));  // another port
-    Record(JournalOperation::Program, "COM3", Image(1));  // another operation
+    Record(JournalOperation::Read, "COM3", Image(1));  // another port's entry between: left out
+    Record(JournalOperation::Program, "COM3", Image(1));  // a programming
+    Record(JournalOperation::Program, "COM3", Image(1));  // a programming again
+    Record(JournalOperation::Read, "COM3", Image(1));  // a programming between
     Record(JournalOperation::Read, "COM3", Image(2));
     Record(JournalOperation::Read, "COM3", Image(1));  // equal to an older entry only
 
     EXPECT_EQ(Names(),
         (std::vector<std::string>{"2026-12-15 09.06.19 #1 read COM3.bin", "2026-12-15 09.06.21 #2 read COM4.bin",
-            "2026-12-15 09.06.22 #3 program COM3.bin", "2026-12-15 09.06.23 #4 read COM3.bin",
-            "2026-12-15 09.06.24 #5 read COM3.bin"}));
+            "2026-12-15 09.06.23 #3 program COM3.bin", "2026-12-15 09.06.24 #4 program COM3.bin",
+            "2026-12-15 09.06.25 #5 read COM3.bin", "2026-12-15 09.06.26 #6 read COM3.bin",
+            "2026-12-15 09.06.27 #7 read COM3.bin"}));
+}
+
+// A configuration programmed, another device read, the first configuration
+// programmed back from the journal: the last programming is kept and marked
+// as a change, and undoing it finds the read just below it.
+TEST_F(JournalTest, AProgrammingBackFromTheJournalIsListedAsAChange)
+{
+    Record(JournalOperation::Program, "COM3", Image(1));
+    Record(JournalOperation::Read, "COM3", Image(2));
+    Record(JournalOperation::Program, "COM3", Image(1));
+
+    const std::vector<JournalEntry> entries = journal.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].operation, JournalOperation::Program);
+    EXPECT_EQ(entries[0].differedFromDevice, true);
+    EXPECT_EQ(ReadBytes(FromUtf8(entries[1].path)), Bytes(Image(2)));
 }
 
 // The entries are numbered in the order of writing, whatever their operation
@@ -133,7 +154,7 @@ TEST_F(JournalTest, EntriesAreListedInTheOrderOfWritingWhateverTheClockDoes)
     EXPECT_EQ(entries[0].time, "2026-12-15 04:06:19");
     EXPECT_EQ(entries[10].time, "2026-12-15 09:06:19");
     EXPECT_EQ(entries[9].operation, JournalOperation::Program);
-    EXPECT_EQ(entries[9].differedFromRead, true);
+    EXPECT_EQ(entries[9].differedFromDevice, true);
     EXPECT_TRUE(std::ranges::binary_search(Names(), "2026-12-15 09.06.19 #2 program COM3.bin"));
 }
 
@@ -312,29 +333,35 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenSaysSoOnceWhileItStaysBroken)
     EXPECT_TRUE(journal.Failure().has_value());
 }
 
-TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatWasRead)
+// The mark compares a programming with what the device was last known to
+// hold on that port: the newest read or programming of that port before it.
+TEST_F(JournalTest, TheListIsNewestFirstAndTellsWhetherAProgrammingChangedWhatTheDeviceHeld)
 {
-    Record(JournalOperation::Program, "COM3", Image(1));  // no read before it
+    Record(JournalOperation::Program, "COM3", Image(1));  // nothing known before it
     Record(JournalOperation::Read, "COM3", Image(1));
     Record(JournalOperation::Read, "COM4", Image(9));  // another port's read counts not
-    Record(JournalOperation::Program, "COM3", Image(2));  // differed
+    Record(JournalOperation::Program, "COM3", Image(2));  // differed from the read
+    Record(JournalOperation::Program, "COM3", Image(4));  // differed from the programming
+    Record(JournalOperation::Program, "COM3", Image(4));  // the same as programmed
     Record(JournalOperation::Read, "COM3", Image(3));
     Record(JournalOperation::Program, "COM3", Image(3));  // the same as read
     WriteBytes(Dir() / "notes.txt", "mine");
 
     const std::vector<JournalEntry> entries = journal.Entries();
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 8u);
     const auto row = [](const JournalEntry& e) {
         return e.time + " " + JournalOperationName(e.operation) + " " + e.port +
-            (e.differedFromRead ? (*e.differedFromRead ? " differed" : " same") : "");
+            (e.differedFromDevice ? (*e.differedFromDevice ? " differed" : " same") : "");
     };
-    EXPECT_EQ(row(entries[0]), "2026-12-15 09:06:24 program COM3 same");
-    EXPECT_EQ(row(entries[1]), "2026-12-15 09:06:23 read COM3");
-    EXPECT_EQ(row(entries[2]), "2026-12-15 09:06:22 program COM3 differed");
-    EXPECT_EQ(row(entries[3]), "2026-12-15 09:06:21 read COM4");
-    EXPECT_EQ(row(entries[4]), "2026-12-15 09:06:20 read COM3");
-    EXPECT_EQ(row(entries[5]), "2026-12-15 09:06:19 program COM3");
-    EXPECT_EQ(entries[2].path, Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.22 #4 program COM3.bin");
+    EXPECT_EQ(row(entries[0]), "2026-12-15 09:06:26 program COM3 same");
+    EXPECT_EQ(row(entries[1]), "2026-12-15 09:06:25 read COM3");
+    EXPECT_EQ(row(entries[2]), "2026-12-15 09:06:24 program COM3 same");
+    EXPECT_EQ(row(entries[3]), "2026-12-15 09:06:23 program COM3 differed");
+    EXPECT_EQ(row(entries[4]), "2026-12-15 09:06:22 program COM3 differed");
+    EXPECT_EQ(row(entries[5]), "2026-12-15 09:06:21 read COM4");
+    EXPECT_EQ(row(entries[6]), "2026-12-15 09:06:20 read COM3");
+    EXPECT_EQ(row(entries[7]), "2026-12-15 09:06:19 program COM3");
+    EXPECT_EQ(entries[4].path, Utf8(Dir()) + kPathSeparator + "2026-12-15 09.06.22 #4 program COM3.bin");
 }
 
 TEST_F(JournalTest, AMissingFolderHasNoEntries) { EXPECT_TRUE(journal.Entries().empty()); }
