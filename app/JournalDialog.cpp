@@ -41,8 +41,8 @@ QString DifferenceText(const JournalEntry& entry)
 
 }  // namespace
 
-JournalDialog::JournalDialog(const std::vector<JournalEntry>& entries,
-    const std::map<std::string, QString>& portNames, const QString& failure, QWidget* owner)
+JournalDialog::JournalDialog(const std::vector<JournalEntry>& entries, const std::map<std::string, QString>& portNames,
+    const QString& failure, QWidget* owner)
     : QDialog(owner)
 {
     setObjectName("JournalDialog");
@@ -65,8 +65,8 @@ JournalDialog::JournalDialog(const std::vector<JournalEntry>& entries,
     for (const JournalEntry& entry : entries) {
         const auto named = portNames.find(entry.port);
         const QString port = named != portNames.end() ? named->second : QString::fromStdString(entry.port);
-        auto* row =
-            new QTreeWidgetItem(list_, {DateText(entry.time), OperationText(entry.operation), port, DifferenceText(entry)});
+        auto* row = new QTreeWidgetItem(
+            list_, {DateText(entry.time), OperationText(entry.operation), port, DifferenceText(entry)});
         row->setToolTip(kPortColumn, port);
     }
     // A long port name is shortened in its middle, so that every column stays in view.

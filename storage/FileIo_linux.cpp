@@ -148,8 +148,7 @@ std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view stem
 
 // Removes the temporary files beside the target left by saves that were
 // killed: those of the target, and those of every name that sameKind accepts.
-void RemoveAbandonedTempFiles(
-    const SaveTarget& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
+void RemoveAbandonedTempFiles(const SaveTarget& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
 {
     const std::string stem = TempStem(target.name);
     const int listed = openat(target.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -221,7 +220,8 @@ bool NameNewFile(const SaveTarget& target, const std::string& tempName)
 {
     if (renameat2(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if ((errno != EINVAL && errno != ENOSYS) || linkat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), 0) != 0)
+    if ((errno != EINVAL && errno != ENOSYS) ||
+        linkat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), 0) != 0)
         return false;
     unlinkat(target.folder.fd, tempName.c_str(), 0);
     return true;

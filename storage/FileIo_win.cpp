@@ -174,8 +174,9 @@ void RemoveAbandonedTempFiles(
     do {
         const std::string name = Narrow(found.cFileName);
         const std::string_view kin = TempFileTarget(name);
-        const DWORD writer = sameKind && !kin.empty() && sameKind(kin) ? TempFileWriter(name, TempStem(std::string(kin)))
-                                                                       : TempFileWriter(name, stem);
+        const DWORD writer = sameKind && !kin.empty() && sameKind(kin)
+            ? TempFileWriter(name, TempStem(std::string(kin)))
+            : TempFileWriter(name, stem);
         if (writer != 0 && writer != GetCurrentProcessId() && ProcessIsGone(writer))
             DeleteFileW(Widen(folder + name).c_str());
     } while (FindNextFileW(search, &found));

@@ -71,8 +71,7 @@ std::string FileName(const NamedEntry& entry)
 
 // The number after text's first character (the "-" of "-2", the "#" of "#17"),
 // at least 1; text is left after it. Nothing when there is none.
-template <typename Number>
-std::optional<Number> TakeNumber(std::string_view& text)
+template <typename Number> std::optional<Number> TakeNumber(std::string_view& text)
 {
     Number number = 0;
     const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
@@ -273,7 +272,8 @@ std::vector<JournalEntry> Journal::Entries() const
         std::string time = e.stamp;
         std::ranges::replace(time.begin() + 11, time.end(), '.', ':');
         JournalEntry entry{e.path, time, e.operation, e.port, std::nullopt};
-        if (const auto known = lastKnown.find(e.port); e.operation == JournalOperation::Program && known != lastKnown.end())
+        if (const auto known = lastKnown.find(e.port);
+            e.operation == JournalOperation::Program && known != lastKnown.end())
             entry.differedFromDevice = Differ(known->second, e.path);
         lastKnown[e.port] = e.path;
         list.push_back(std::move(entry));

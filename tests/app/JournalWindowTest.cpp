@@ -172,7 +172,8 @@ TEST_F(JournalWindowTest, AJournalThatCannotBeWrittenIsSaidAtTheTopOfItsList)
     OpenJournal(std::nullopt);
     EXPECT_TRUE(rows.empty());
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, Text("Журнал не записан: Не является папкой: ") + QString::fromStdString(JournalDir().string()));
+    EXPECT_EQ(
+        *failure, Text("Журнал не записан: Не является папкой: ") + QString::fromStdString(JournalDir().string()));
 
     // Once the journal works again, its list says no more of the old failure.
     fs::remove(JournalDir());

@@ -175,8 +175,8 @@ TEST_F(JournalTest, AJournalOfAnEarlierVersionListsInItsOrderBeforeTheNumberedEn
     for (const JournalEntry& entry : journal.Entries())
         listed.push_back(fs::path(FromUtf8(entry.path)).filename().string());
     EXPECT_EQ(listed,
-        (std::vector<std::string>{"2026-12-15 08.00.00 #1 read COM5.bin", earlier[4], earlier[2], earlier[3],
-            earlier[1], earlier[0]}));
+        (std::vector<std::string>{
+            "2026-12-15 08.00.00 #1 read COM5.bin", earlier[4], earlier[2], earlier[3], earlier[1], earlier[0]}));
 }
 
 // Writers that keep entries at once within one second, as two programs that
