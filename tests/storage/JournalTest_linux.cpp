@@ -30,22 +30,26 @@ ConfigImage Image(int n)
     return image;
 }
 
-// A PID that no process holds: a child that has ended and been reaped.
-pid_t DeadPid()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST(JournalKillTest, TheNextEntryRemovesTheTemporaryFilesOfKilledJournalWrites)
 {
     TempDir folder;
     const fs::path dir = folder / "journal";
+    pid_t killed = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        killed = fork();
+        if (killed == 0) {
+            Journal journal(Utf8(dir));
+            for (int n = 0;; ++n)
+                journal.Record(JournalOperation::Read, "COM3", Image(1000 * kill + n));
+        }
+        usleep(static_cast<useconds_t>(2000 + 500 * kill));
+        ::kill(killed, SIGKILL);
+        waitpid(killed, nullptr, 0);
+    }
+    // Beside what the killed writers left: a killed write's for sure, one of
+    // an earlier version's entry, and files that are not theirs to remove.
     fs::create_directories(dir);
-    const std::string dead = std::to_string(DeadPid());
+    const std::string dead = std::to_string(killed);
     const std::vector<std::string> others = {
         ".2026-12-15 09.06.19 #1 read COM3.bin.tmp1-0",  // a live writer's: init never ends
         ".settings.ini.tmp" + dead + "-0",  // no journal entry's
@@ -57,17 +61,6 @@ TEST(JournalKillTest, TheNextEntryRemovesTheTemporaryFilesOfKilledJournalWrites)
     WriteBytes(dir / (".2026-12-15 09.06.19-2 read COM3.bin.tmp" + dead + "-0"), "killed, earlier version");
     WriteBytes(folder / (".2026-12-15 09.06.19 #1 read COM3.bin.tmp" + dead + "-0"), "not in the journal");
 
-    for (int kill = 0; kill < 40; ++kill) {
-        const pid_t writer = fork();
-        if (writer == 0) {
-            Journal journal(Utf8(dir));
-            for (int n = 0;; ++n)
-                journal.Record(JournalOperation::Read, "COM3", Image(1000 * kill + n));
-        }
-        usleep(static_cast<useconds_t>(2000 + 500 * kill));
-        ::kill(writer, SIGKILL);
-        waitpid(writer, nullptr, 0);
-    }
     Journal journal(Utf8(dir));
     ASSERT_EQ(journal.Record(JournalOperation::Program, "COM3", Image(99999)), std::nullopt);
 
