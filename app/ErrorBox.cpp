@@ -21,6 +21,8 @@ constexpr ConditionText kRussian[] = {
     {FileCondition::InvalidFileName, "Неверное имя файла"},
     {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
     {FileCondition::NotARegularFile, "Не является файлом"},
+    {FileCondition::NotAFolder, "Не является папкой"},
+    {FileCondition::LinksLoop, "Символические ссылки образуют петлю"},
     {FileCondition::FileTooLarge, "Файл слишком велик"},
     {FileCondition::FileInUse, "Файл используется другой программой"},
     {FileCondition::TextNotInItsEncoding, "Текст файла не соответствует его кодировке"},

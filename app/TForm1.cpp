@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include <QAction>
 #include <QActionGroup>
@@ -563,7 +564,11 @@ void TForm1::N16Click()
     RunCommand([this] {
         const std::vector<JournalEntry> entries = journal_.Entries();
         const QString failure = journal_.Failure() ? ErrorText(*journal_.Failure()) : QString();
-        JournalDialog dialog(entries, failure, this);
+        // The journal's file names hold a port's path as one part; the list names it as the port menu does.
+        std::map<std::string, QString> portNames;
+        for (const SerialDevice& device : DevicesFound())
+            portNames[PortInFileName(PortNameUtf8(device.name))] = QString::fromStdString(device.label);
+        JournalDialog dialog(entries, portNames, failure, this);
         dialog.exec();
         if (const std::optional<std::size_t> chosen = dialog.Chosen())
             OpenImageFile(entries[*chosen].path);

@@ -33,9 +33,9 @@ void WriteJournalList(const std::vector<JournalEntry>& entries, std::ostream& ou
         out << std::string(width - number.size(), ' ') << number << "  " << entry.time << "  " << operation
             << std::string(std::string_view("program").size() - operation.size(), ' ') << "  " << entry.port << "  ";
         if (entry.operation == JournalOperation::Program)
-            out << (!entry.differedFromRead          ? "no read before it"
-                           : *entry.differedFromRead ? "differed from the read before it"
-                                                     : "same as the read before it")
+            out << (!entry.differedFromDevice          ? "nothing known of the device before it"
+                           : *entry.differedFromDevice ? "differed from what the device held"
+                                                       : "same as what the device held")
                 << "  ";
         out << entry.path << '\n';
     }

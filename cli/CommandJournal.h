@@ -31,7 +31,7 @@ Journal CommandLineJournal();
 
 // One line per entry, newest first, numbered from 1 as --show takes them:
 // "2  2026-12-15 09:06:19  read     COM3  PATH"; a programming tells between
-// port and path whether it differed from the read before it.
+// port and path whether it differed from what the device held.
 void WriteJournalList(const std::vector<JournalEntry>& entries, std::ostream& out);
 
 }  // namespace tavrin::cli

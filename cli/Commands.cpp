@@ -260,13 +260,14 @@ const Command kCommands[] = {
         Show},
     {"journal", "", 0, kShowOption | kJsonOption, "list the configurations read from and programmed into devices",
         "Lists the journal, newest first, one entry a line: its number, the local time, the operation\n"
-        "(read or program), the port, for a programming whether it differed from the read before it\n"
-        "on that port, and the entry's .bin file, which \"tavrin-cli program\" programs back.\n"
+        "(read or program), the port, for a programming whether it differed from what the device\n"
+        "on that port was last known to hold (the newest read or programming of that port before\n"
+        "it), and the entry's .bin file, which \"tavrin-cli program\" programs back.\n"
         "--show N prints entry N as \"tavrin-cli show\" prints a file (with --json as JSON).\n"
-        "The journal is the folder journal beside settings.ini: every successful read (read,\n"
-        "compare, the station's read of a device it is about to program) and programming keeps\n"
-        "its 128-byte image there, unless it equals the newest entry of the same operation and\n"
-        "port; the newest 1,000 entries are kept. --no-journal, or \"Journal=0\" in the section\n"
+        "The journal is the folder journal beside settings.ini: every successful programming and\n"
+        "read (read, compare, the station's read of a device it is about to program) keeps its\n"
+        "128-byte image there, but a read equal to its port's newest entry, itself a read; the\n"
+        "newest 1,000 entries are kept. --no-journal, or \"Journal=0\" in the section\n"
         "[Journal] of settings.ini, switches it off.\n",
         ListJournal},
     {"encode", "SETTINGS.ini OUT.bin", 2, 0, "write the .bin file of a settings file",

@@ -39,6 +39,7 @@ Invocation ParseInvocation(const std::vector<std::string>& args, unsigned accept
 {
     Invocation invocation;
     bool optionsEnded = false;
+    unsigned given = 0;  // the flags of the options given so far
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!optionsEnded && arg == "-h") {
@@ -62,6 +63,9 @@ Invocation ParseInvocation(const std::vector<std::string>& args, unsigned accept
         const OptionSpec* option = FindOption(name, acceptedOptions);
         if (!option)
             throw UsageError("unknown option " + name);
+        if (given & option->flag)
+            throw UsageError(name + " given twice");
+        given |= option->flag;
         if (option->value) {
             if (equals != std::string::npos)
                 invocation.*option->value = arg.substr(equals + 1);

@@ -15,8 +15,8 @@ namespace tavrin::cli {
 // the device stops answering, and starts over. Ctrl-C or SIGTERM ends it at the
 // next step with the port closed; it then prints the summary. Returns
 // kExitSuccess when no programming failed, else kExitFailure. The journal keeps
-// each configuration that a programming is about to overwrite, and the image
-// once programmed.
+// each configuration that a programming is about to overwrite, and each
+// programming.
 int RunProgrammingStation(
     SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal);
 

@@ -2,8 +2,10 @@
 // Whole-file reads and crash-safe whole-file writes, with every failure raised
 // as a StorageError in the user's words.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "StorageError.h"
 
@@ -60,5 +62,20 @@ void ReplaceFile(const std::string& path, const std::string& bytes);
 // followed as ReplaceFile follows it, so that a link that a save would refuse
 // leads to no new folder either.
 void MakeFolders(const std::string& path);
+
+// Writes a new file with exactly these bytes, as ReplaceFile writes one (a
+// temporary file, flushed to disk, then given the name in one step), unless
+// the name is taken: then false, and what holds the name stays as it was. Of
+// two writers that give one name at once, one gets true and the other false.
+// Links are followed, and names refused, as by ReplaceFile. Each new file has
+// a name of its own, so no later write cleans up after one that was killed:
+// the temporary files in the folder of writes of any name that sameKind
+// accepts are removed once no process of their ID runs.
+bool CreateNewFile(
+    const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind);
+
+// NAME of a temporary file that a write of NAME names ".NAME.tmp<process ID>-<n>";
+// empty for any other name.
+std::string_view TempFileTarget(std::string_view tempName);
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -197,8 +198,9 @@ std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view stem
     return pid;
 }
 
-// Removes the temporary files beside the target left by saves that were killed.
-void RemoveAbandonedTempFiles(const SaveTarget& target)
+// Removes the temporary files beside the target left by saves that were
+// killed: those of the target, and those of every name that sameKind accepts.
+void RemoveAbandonedTempFiles(const SaveTarget& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
 {
     const std::string stem = TempStem(target.name);
     const int listed = openat(target.folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -209,7 +211,10 @@ void RemoveAbandonedTempFiles(const SaveTarget& target)
         return;
     }
     while (const dirent* entry = readdir(dir)) {
-        std::optional<pid_t> writer = TempFileWriter(entry->d_name, stem);
+        const std::string_view kin = TempFileTarget(entry->d_name);
+        std::optional<pid_t> writer = sameKind && !kin.empty() && sameKind(kin)
+            ? TempFileWriter(entry->d_name, TempStem(std::string(kin)))
+            : TempFileWriter(entry->d_name, stem);
         if (writer && *writer != getpid() && kill(*writer, 0) != 0 && errno == ESRCH)
             unlinkat(target.folder.fd, entry->d_name, 0);
     }
@@ -245,6 +250,32 @@ bool WriteAll(int fd, const std::string& bytes)
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// Writes the bytes into a new temporary file, flushes them to disk and closes
+// it; false with errno set on failure.
+bool FillTempFile(FileDescriptor& temp, const std::string& bytes)
+{
+    const bool written = WriteAll(temp.fd, bytes) && fsync(temp.fd) == 0;
+    const int err = errno;
+    if (temp.Close() != 0 && written)
+        return false;
+    errno = err;
+    return written;
+}
+
+// Gives the written temporary file the name, unless the name is taken (EEXIST).
+// A file system or kernel that cannot rename so takes a link instead and
+// loses the temporary name.
+bool NameNewFile(const SaveTarget& target, const std::string& tempName)
+{
+    if (renameat2(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if ((errno != EINVAL && errno != ENOSYS) ||
+        linkat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str(), 0) != 0)
+        return false;
+    unlinkat(target.folder.fd, tempName.c_str(), 0);
     return true;
 }
 
@@ -366,12 +397,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         // Only root can give the file back to another owner; for others this fails harmlessly.
         [[maybe_unused]] int ignored = fchown(temp.fd, old.st_uid, old.st_gid);
     }
-    bool written = WriteAll(temp.fd, bytes) && fsync(temp.fd) == 0;
+    bool written = FillTempFile(temp, bytes);
     int err = errno;
-    if (temp.Close() != 0 && written) {
-        written = false;
-        err = errno;
-    }
     if (written && renameat(target.folder.fd, tempName.c_str(), target.folder.fd, target.name.c_str()) != 0) {
         written = false;
         err = errno;
@@ -390,6 +417,28 @@ void MakeFolders(const std::string& path)
         mkdirat(last.folder.fd, last.name.c_str(), 0777);
     } catch (const StorageError&) {
     }
+}
+
+bool CreateNewFile(
+    const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind)
+{
+    if (path.empty() || path.back() == '/')
+        throw StorageError(path, FileCondition::InvalidFileName);
+    const SaveTarget target = FollowPath(path, false);
+    RemoveAbandonedTempFiles(target, sameKind);
+    std::string tempName;
+    FileDescriptor temp(CreateTempFile(target, tempName));
+    if (temp.fd < 0)
+        throw FileError(path, errno == ENOENT ? EACCES : errno);
+    if (FillTempFile(temp, bytes) && NameNewFile(target, tempName)) {
+        SyncFolder(target);
+        return true;
+    }
+    const int err = errno;
+    unlinkat(target.folder.fd, tempName.c_str(), 0);
+    if (err == EEXIST)
+        return false;
+    throw FileError(path, err);
 }
 
 }  // namespace tavrin

@@ -172,18 +172,23 @@ bool ProcessIsGone(DWORD pid)
     return ended;
 }
 
-// Removes the temporary files beside target left by saves that were killed.
-void RemoveAbandonedTempFiles(const std::string& target)
+// Removes the temporary files beside target left by saves that were killed:
+// those of the target, and those of every name that sameKind accepts.
+void RemoveAbandonedTempFiles(
+    const std::string& target, const std::function<bool(std::string_view)>& sameKind = nullptr)
 {
     const std::string folder = ParentDir(target);
     const std::string stem = TempStem(target);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Widen(folder + stem + "*").c_str(), &found);
+    HANDLE search = FindFirstFileW(Widen(folder + (sameKind ? ".*.tmp*" : stem + "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::string name = Narrow(found.cFileName);
-        const DWORD writer = TempFileWriter(name, stem);
+        const std::string_view kin = TempFileTarget(name);
+        const DWORD writer = sameKind && !kin.empty() && sameKind(kin)
+            ? TempFileWriter(name, TempStem(std::string(kin)))
+            : TempFileWriter(name, stem);
         if (writer != 0 && writer != GetCurrentProcessId() && ProcessIsGone(writer))
             DeleteFileW(Widen(folder + name).c_str());
     } while (FindNextFileW(search, &found));
@@ -220,6 +225,18 @@ bool WriteAll(HANDLE file, const std::string& bytes)
         done += written;
     }
     return true;
+}
+
+// Writes the bytes into a new temporary file, flushes them to disk and closes
+// it; false with the last error set on failure.
+bool FillTempFile(Handle& temp, const std::string& bytes)
+{
+    const bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get());
+    const DWORD error = GetLastError();
+    if (!temp.Close() && written)
+        return false;
+    SetLastError(error);
+    return written;
 }
 
 bool EndFileAt(HANDLE file, std::size_t size)
@@ -341,12 +358,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         throw Win32Error(path, error);
     }
     oldFile.Close();
-    bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get());
+    bool written = FillTempFile(temp, bytes);
     DWORD error = GetLastError();
-    if (!temp.Close() && written) {
-        written = false;
-        error = GetLastError();
-    }
     const std::wstring wideTemp = Widen(tempPath);
     if (written && !TakeThePlace(wideTemp, wideTarget, hasOld)) {
         written = false;
@@ -362,6 +375,29 @@ void MakeFolders(const std::string& path)
 {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(Widen(path)), ignored);
+}
+
+bool CreateNewFile(
+    const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind)
+{
+    if (path.empty() || LastSeparator(path) == path.size() - 1)
+        throw StorageError(path, FileCondition::InvalidFileName);
+    if (IsDeviceName(path))
+        throw StorageError(path, FileCondition::NotARegularFile);
+    RemoveAbandonedTempFiles(path, sameKind);
+    std::string tempPath;
+    Handle temp(CreateTempFile(path, tempPath));
+    if (!temp.valid())
+        throw Win32Error(path, GetLastError());
+    const std::wstring wideTemp = Widen(tempPath);
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (FillTempFile(temp, bytes) && TakeThePlace(wideTemp, Widen(path), false))
+        return true;
+    const DWORD error = GetLastError();
+    DeleteFileW(wideTemp.c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    throw Win32Error(path, error);
 }
 
 }  // namespace tavrin

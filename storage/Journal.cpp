@@ -25,11 +25,15 @@ constexpr std::string_view kStampShape = "dddd-dd-dd dd.dd.dd";  // d: a digit
 constexpr std::string_view kExtension = ".bin";
 constexpr std::size_t kLongestPort = 100;
 
-// What a journal file's name tells.
+// What a journal file's name tells. The list's order is the order of writing,
+// told by the entry's number ("#17"), whatever the clock did meanwhile. Earlier
+// versions numbered no entry: theirs come first, ordered by their time and
+// their number within the second ("09.06.19-2").
 struct NamedEntry {
     std::string path;
     std::string stamp;  // "2026-12-15 09.06.19"
-    int sequence = 1;  // n of "09.06.19-n", for more than one entry in a second
+    long long number = 0;  // n of "#n", from 1 up; 0 for an entry of an earlier version
+    int withinSecond = 1;  // n of "09.06.19-n" (earlier versions)
     JournalOperation operation = JournalOperation::Read;
     std::string port;
 };
@@ -61,11 +65,23 @@ std::string LocalStamp(std::time_t time)
 
 std::string FileName(const NamedEntry& entry)
 {
-    const std::string sequence = entry.sequence > 1 ? "-" + std::to_string(entry.sequence) : "";
-    return entry.stamp + sequence + " " + JournalOperationName(entry.operation) + " " + entry.port +
-        std::string(kExtension);
+    return entry.stamp + " #" + std::to_string(entry.number) + " " + JournalOperationName(entry.operation) + " " +
+        entry.port + std::string(kExtension);
 }
 
+// The number after text's first character (the "-" of "-2", the "#" of "#17"),
+// at least 1; text is left after it. Nothing when there is none.
+template <typename Number> std::optional<Number> TakeNumber(std::string_view& text)
+{
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+    if (error != std::errc() || number < 1)
+        return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return number;
+}
+
+// "2026-12-15 09.06.19 #17 read COM3.bin", or an earlier version's
 // "2026-12-15 09.06.19-2 read COM3.bin"; empty for any other name.
 std::optional<NamedEntry> ParseFileName(std::string_view name)
 {
@@ -76,10 +92,16 @@ std::optional<NamedEntry> ParseFileName(std::string_view name)
     entry.stamp = name.substr(0, kStampShape.size());
     name = name.substr(kStampShape.size(), name.size() - kStampShape.size() - kExtension.size());
     if (name.starts_with('-')) {
-        const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), entry.sequence);
-        if (error != std::errc() || entry.sequence < 2)
+        const std::optional<int> withinSecond = TakeNumber<int>(name);
+        if (!withinSecond || *withinSecond < 2)
             return std::nullopt;
-        name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+        entry.withinSecond = *withinSecond;
+    } else if (name.starts_with(" #")) {
+        name.remove_prefix(1);
+        const std::optional<long long> number = TakeNumber<long long>(name);
+        if (!number)
+            return std::nullopt;
+        entry.number = *number;
     }
     for (JournalOperation operation : kOperations) {
         const std::string word = " " + std::string(JournalOperationName(operation)) + " ";
@@ -94,7 +116,8 @@ std::optional<NamedEntry> ParseFileName(std::string_view name)
 
 void SortOldestFirst(std::vector<NamedEntry>& entries)
 {
-    std::ranges::sort(entries, {}, [](const NamedEntry& e) { return std::tie(e.stamp, e.sequence, e.path); });
+    std::ranges::sort(
+        entries, {}, [](const NamedEntry& e) { return std::tie(e.number, e.stamp, e.withinSecond, e.path); });
 }
 
 // The entries in the folder, oldest first.
@@ -134,6 +157,20 @@ std::optional<bool> Differ(const std::string& path, const std::string& otherPath
     if (!bytes || !other)
         return std::nullopt;
     return bytes->compare(0, kImageCrcOffset, *other, 0, kImageCrcOffset) != 0;
+}
+
+// Makes the journal's folder when it is missing. A path that leads to no
+// folder is said with the folder's path, so that the message names what is
+// wrong; a folder that cannot be made fails the entry's write.
+void MakeFolder(const std::string& dir)
+{
+    MakeFolders(dir);
+    std::error_code error;
+    const fs::file_status status = fs::status(FileSystemPath(dir), error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        throw StorageError(dir, FileCondition::LinksLoop);
+    if (fs::exists(status) && !fs::is_directory(status))
+        throw StorageError(dir, FileCondition::NotAFolder);
 }
 
 }  // namespace
@@ -189,31 +226,35 @@ std::optional<StorageError> Journal::Record(
     } catch (const std::exception& error) {
         failure = StorageError(dir_, FileCondition::Other, error.what());
     }
-    if (!failure || failure_)
-        return std::nullopt;
+    const bool said = failure_.has_value();
     failure_ = failure;
-    return failure;
+    return said ? std::nullopt : failure;
 }
 
 void Journal::Write(JournalOperation operation, const std::string& portName, const ConfigImage& image)
 {
+    MakeFolder(dir_);
     const std::string bytes(image.begin(), image.end());
-    NamedEntry entry{{}, LocalStamp(now_()), 1, operation, PortInFileName(portName)};
+    NamedEntry entry{{}, LocalStamp(now_()), 0, 1, operation, PortInFileName(portName)};
     std::vector<NamedEntry> entries = ListEntries(dir_);
-    const auto newest = std::ranges::find_if(entries.rbegin(), entries.rend(),
-        [&entry](const NamedEntry& e) { return e.operation == entry.operation && e.port == entry.port; });
-    if (newest != entries.rend() && EntryBytes(newest->path) == bytes)
+    // A station meets the same factory image device after device, each read
+    // just before its programming: so a repeat is left out only while nothing
+    // else happened on the port.
+    const auto newest = std::ranges::find_if(
+        entries.rbegin(), entries.rend(), [&entry](const NamedEntry& e) { return e.port == entry.port; });
+    if (operation == JournalOperation::Read && newest != entries.rend() && newest->operation == operation &&
+        EntryBytes(newest->path) == bytes)
         return;
-    // Entries of one second are numbered in their order. The name holds the
-    // port, and only one exchange at a time holds a port, so no other writer
-    // takes this name meanwhile.
-    for (const NamedEntry& e : entries)
-        if (e.stamp == entry.stamp)
-            entry.sequence = std::max(entry.sequence, e.sequence + 1);
-    entry.path = dir_ + kPathSeparator + FileName(entry);
-
-    MakeFolders(dir_);
-    ReplaceFile(entry.path, bytes);
+    // The newest entry has the highest number, so the one written now is the
+    // newest and never among the oldest that go. Another program may be
+    // writing an entry meanwhile: a name that it took first is left to it,
+    // and the next number tried.
+    entry.number = entries.empty() ? 1 : entries.back().number + 1;
+    for (;; ++entry.number) {
+        entry.path = dir_ + kPathSeparator + FileName(entry);
+        if (CreateNewFile(entry.path, bytes, [](std::string_view name) { return ParseFileName(name).has_value(); }))
+            break;
+    }
 
     entries.push_back(entry);
     SortOldestFirst(entries);
@@ -225,15 +266,15 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
 std::vector<JournalEntry> Journal::Entries() const
 {
     std::vector<JournalEntry> list;
-    std::map<std::string, std::string> newestRead;  // port → its newest read so far
+    std::map<std::string, std::string> lastKnown;  // port → its newest entry so far: what its device held
     for (const NamedEntry& e : ListEntries(dir_)) {
         std::string time = e.stamp;
         std::ranges::replace(time.begin() + 11, time.end(), '.', ':');
         JournalEntry entry{e.path, time, e.operation, e.port, std::nullopt};
-        if (e.operation == JournalOperation::Read)
-            newestRead[e.port] = e.path;
-        else if (const auto read = newestRead.find(e.port); read != newestRead.end())
-            entry.differedFromRead = Differ(read->second, e.path);
+        if (const auto known = lastKnown.find(e.port);
+            e.operation == JournalOperation::Program && known != lastKnown.end())
+            entry.differedFromDevice = Differ(known->second, e.path);
+        lastKnown[e.port] = e.path;
         list.push_back(std::move(entry));
     }
     std::ranges::reverse(list);

@@ -3,7 +3,8 @@
 // programming, kept as an ordinary 128-byte .bin file in the folder "journal"
 // beside settings.ini, so that a configuration that a device lost to a wrong
 // programming can be opened and programmed again. Each file is named by the
-// local time, the operation and the port: "2026-12-15 09.06.19 read COM3.bin".
+// local time, its number in the order of writing, the operation and the port:
+// "2026-12-15 09.06.19 #17 read COM3.bin".
 
 #include <ctime>
 #include <functional>
@@ -24,10 +25,10 @@ struct JournalEntry {
     std::string time;  // local time, "2026-12-15 09:06:19"
     JournalOperation operation = JournalOperation::Read;
     std::string port;  // as the file name holds it (PortInFileName), UTF-8
-    // For a programming: whether its image differed (bytes 0..125) from the
-    // newest read of the same port before it; empty for a read, and where no
-    // such read is kept.
-    std::optional<bool> differedFromRead;
+    // For a programming: whether its image differed (bytes 0..125) from what
+    // the device was last known to hold: the newest read or programming of the
+    // same port before it. Empty for a read, and where none is kept.
+    std::optional<bool> differedFromDevice;
 };
 
 // "read" or "program", as in the file names.
@@ -56,18 +57,22 @@ public:
         std::string dir, std::function<std::time_t()> now = [] { return std::time(nullptr); });
 
     // Writes the image as the newest entry through a temporary file and a
-    // rename, unless it equals the newest entry of the same operation and port;
-    // a second and later entry within one second are numbered in their order
-    // ("09.06.19-2"). Then removes the oldest entries beyond kKeptEntries.
-    // Never throws: the first failure is returned once and kept in Failure();
-    // later ones return nothing.
+    // rename. Every programming is written; a read is not when it repeats the
+    // port's newest entry, a read of the same image with nothing between them;
+    // its number is one above the highest kept, so that it is the newest
+    // whatever the clock says. Then removes the oldest entries beyond kKeptEntries.
+    // Never throws: a failure is returned when the write before it succeeded
+    // (or there was none), so that a journal that stays broken is said once.
+    // A path that leads to a file or a loop of links where the folder belongs
+    // is said with the folder's path ("not a folder", "symbolic links loop").
     std::optional<StorageError> Record(
         JournalOperation operation, const std::string& portName, const ConfigImage& image);  // portName in UTF-8
 
-    // The first failure of Record, if any.
+    // The failure of the last Record, if it failed: empty again once the journal works.
     const std::optional<StorageError>& Failure() const { return failure_; }
 
-    // The entries, newest first. Other files in the folder are no entries; a
+    // The entries, newest first: by their numbers, after the entries of
+    // earlier versions, which have none, by their time. Other files in the folder are no entries; a
     // folder that is missing or cannot be listed has none.
     std::vector<JournalEntry> Entries() const;
 

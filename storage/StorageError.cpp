@@ -16,6 +16,8 @@ constexpr ConditionText kEnglish[] = {
     {FileCondition::InvalidFileName, "invalid file name"},
     {FileCondition::ReadBeyondEndOfFile, "read beyond end of file"},
     {FileCondition::NotARegularFile, "not a regular file"},
+    {FileCondition::NotAFolder, "not a folder"},
+    {FileCondition::LinksLoop, "symbolic links loop"},
     {FileCondition::FileTooLarge, "file too large"},
     {FileCondition::FileInUse, "file in use"},
     {FileCondition::TextNotInItsEncoding, "text not valid in the encoding its byte-order mark names"},

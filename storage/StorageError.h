@@ -15,6 +15,8 @@ enum class FileCondition {
     InvalidFileName,
     ReadBeyondEndOfFile,
     NotARegularFile,  // a folder, device, pipe or loop of links where a file belongs
+    NotAFolder,  // a file where a folder belongs (the journal's)
+    LinksLoop,  // symbolic links that lead round in a loop where a folder belongs (the journal's)
     FileTooLarge,
     FileInUse,  // another program holds it open and shares it with no writer (Windows)
     TextNotInItsEncoding,  // a settings file's bytes do not decode as its byte-order mark says

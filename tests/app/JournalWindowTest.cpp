@@ -3,9 +3,12 @@
 
 #include <filesystem>
 
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "AppWithDevicesFixture.h"
@@ -43,6 +46,10 @@ protected:
             }
             if (auto* said = dialog->findChild<QLabel*>("JournalFailure"))
                 failure = said->text();
+            const QHeaderView* header = list->header();
+            const int last = list->columnCount() - 1;
+            lastColumnInView =
+                header->sectionViewportPosition(last) + header->sectionSize(last) <= list->viewport()->width();
             auto* buttons = dialog->findChild<QDialogButtonBox*>("JournalButtons");
             ASSERT_NE(buttons, nullptr);
             if (row) {
@@ -58,6 +65,7 @@ protected:
 
     std::vector<QStringList> rows;  // the list's rows, newest first, each cell's text
     std::optional<QString> failure;  // the text above the list
+    bool lastColumnInView = false;
 };
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -92,6 +100,29 @@ TEST_F(JournalWindowTest, AWrongProgrammingIsUndoneFromTheJournal)
     OpenJournal(std::nullopt);
     EXPECT_EQ(rows.size(), 3u);
     EXPECT_EQ(Config(), before) << "a cancelled journal opens nothing";
+}
+
+// A configuration programmed, another device read, and the first configuration
+// programmed again from the journal: the journal lists that programming too,
+// as a change of the device.
+TEST_F(JournalWindowTest, AProgrammingFromTheJournalIsListedAsAChange)
+{
+    sim::SimulatedDevice& device = AddDevice(1, MakeArray(UnlikeDefaults()));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N13")->trigger();
+    device.SetImage(MakeArray(DefaultConfig()));  // another device on the port
+    Action("N12")->trigger();
+
+    OpenJournal(1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].mid(1), Text("Запись|COM1|нет").split('|'));
+    Action("N13")->trigger();
+    EXPECT_EQ(device.Image(), MakeArray(UnlikeDefaults()));
+
+    OpenJournal(std::nullopt);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].mid(1), Text("Запись|COM1|да").split('|'));
 }
 
 // A compare keeps the image it read; an exchange that failed keeps nothing.
@@ -141,9 +172,76 @@ TEST_F(JournalWindowTest, AJournalThatCannotBeWrittenIsSaidAtTheTopOfItsList)
     OpenJournal(std::nullopt);
     EXPECT_TRUE(rows.empty());
     ASSERT_TRUE(failure.has_value());
-    const QString said = Text("Журнал не записан: Путь не найден: ") + QString::fromStdString(JournalDir().string());
-    EXPECT_TRUE(failure->startsWith(said + "/")) << failure->toStdString();
-    EXPECT_TRUE(failure->endsWith(" read COM1.bin")) << failure->toStdString();
+    EXPECT_EQ(
+        *failure, Text("Журнал не записан: Не является папкой: ") + QString::fromStdString(JournalDir().string()));
+
+    // Once the journal works again, its list says no more of the old failure.
+    fs::remove(JournalDir());
+    Action("N12")->trigger();
+    OpenJournal(std::nullopt);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(failure, std::nullopt);
+}
+
+// Enter, as the journal opens, opens the newest entry: the row with the focus frame.
+TEST_F(JournalWindowTest, EnterRightAfterTheJournalOpensOpensTheNewestEntry)
+{
+    AddDevice(1, MakeArray(UnlikeDefaults()));
+    StartWindow();
+    Action("N12")->trigger();
+    Action("N15")->trigger();
+    ASSERT_EQ(Config(), DefaultConfig());
+
+    watcher.onDialog = [](QDialog* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>("JournalList");
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+    Action("N16")->trigger();
+    watcher.onDialog = nullptr;
+
+    EXPECT_EQ(Config(), UnlikeDefaults());
+}
+
+constexpr const char* kAdapter = "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+
+// A USB adapter under its by-id name, whose path the journal's file names
+// hold as one long part.
+class JournalAdapterWindowTest : public JournalWindowTest {
+protected:
+    JournalAdapterWindowTest()
+    {
+        fs::create_directories(dir / "by-id");
+        deviceRoots = {"", (dir / "by-id").string(), "", ""};
+        sim::Options options;
+        options.linkPath = (dir / "by-id" / kAdapter).string();
+        options.paced = false;
+        devices.push_back(std::make_unique<sim::SimulatedDevice>(options));
+        devices.back()->SetImage(MakeArray(UnlikeDefaults()));
+        devices.back()->Start();
+    }
+};
+
+// The port as the port menu names it, every column in view, and the date as
+// the file dialogs write it.
+TEST_F(JournalAdapterWindowTest, TheListNamesThePortAsThePortMenuAndTheDateAsTheFileDialogs)
+{
+    StartWindow();
+    OpenChoiceMenu();
+    DeviceItem(kAdapter)->trigger();
+    Action("N12")->trigger();
+    ASSERT_EQ(JournalFiles().size(), 1u);
+
+    OpenJournal(std::nullopt);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], kAdapter);
+    EXPECT_TRUE(lastColumnInView);
+    const QString name = QString::fromStdString(JournalFiles()[0]);  // "2026-12-15 09.06.19 #1 read ..."
+    const QString date = QDate::fromString(name.left(10), Qt::ISODate).toString("dd.MM.yyyy");
+    EXPECT_EQ(rows[0][0], date + ' ' + name.mid(11, 8).replace('.', ':'));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(CliJournalTest, AWrongProgrammingIsUndoneFromTheJournal)
     EXPECT_EQ(rows[0][0], "1");
     EXPECT_EQ(rows[0][2], "read");
     EXPECT_EQ(rows[1][2], "program");
-    EXPECT_EQ(rows[1][4], "differed from the read before it");
+    EXPECT_EQ(rows[1][4], "differed from what the device held");
     EXPECT_EQ(rows[2][0], "3");
     EXPECT_EQ(rows[2][2], "read");
     EXPECT_EQ(rows[1][3], rows[2][3]) << "one port";
@@ -144,7 +144,7 @@ TEST_F(CliJournalTest, AJournalThatCannotBeWrittenIsSaidOnStandardError)
     const std::vector<std::string> lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 1u) << result.err;
     EXPECT_EQ(lines[0].rfind("tavrin-cli: journal not written: ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("path not found"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("journal: not a folder")) << lines[0] << ": the folder's path, said as it is";
 }
 
 // The programming station against devices connected one after another.
@@ -200,9 +200,10 @@ ConfigImage Other(int callLong)
     return MakeArray(config);
 }
 
-// The configuration each programming overwrites is kept, but not again when
-// it equals the one kept last (the same factory image device after device).
-TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationThatDiffersFromTheLast)
+// The configuration each programming overwrites is kept, and each
+// programming: the same factory image device after device is read each time,
+// since a programming came between.
+TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationAndEachProgramming)
 {
     auto station = StartStation();
     Present(*station, Other(10), 1);
@@ -214,16 +215,15 @@ TEST_F(CliJournalStationTest, KeepsEachOverwrittenConfigurationThatDiffersFromTh
     EXPECT_EQ(OtherErrors(result.err), std::vector<std::string>{}) << result.err;
 
     const auto rows = Columns(Run({"journal"}).out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0][2], "read");
-    EXPECT_EQ(rows[1][2], "program");
-    EXPECT_EQ(rows[1][4], "differed from the read before it");
-    EXPECT_EQ(rows[2][2], "read");
-    const ConfigImage kept[] = {Other(20), MakeArray(UnlikeDefaults()), Other(10)};
+    ASSERT_EQ(rows.size(), 6u);
+    const ConfigImage kept[] = {Other(20), Other(10), Other(10)};
     for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[2 * i][2], "program");
+        EXPECT_EQ(rows[2 * i][4], "differed from what the device held");
+        EXPECT_EQ(rows[2 * i + 1][2], "read");
         WriteBytes(Path("kept.bin"), std::string(kept[i].begin(), kept[i].end()));
-        EXPECT_EQ(Run({"journal", "--show", std::to_string(i + 1)}).out, Run({"show", Path("kept.bin")}).out)
-            << "entry " << i + 1;
+        EXPECT_EQ(Run({"journal", "--show", std::to_string(2 * i + 2)}).out, Run({"show", Path("kept.bin")}).out)
+            << "entry " << 2 * i + 2;
     }
 }
 
@@ -274,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Numbers, CliJournalShowTest,
             "tavrin-cli: --show takes an entry's number from the list; usage: tavrin-cli journal [--show N] "
             "[--json]\n"},
         ShowCase{"JsonWithoutShow", {"journal", "--json"}, 2,
-            "tavrin-cli: --json goes with --show; usage: tavrin-cli journal [--show N] [--json]\n"}),
+            "tavrin-cli: --json goes with --show; usage: tavrin-cli journal [--show N] [--json]\n"},
+        ShowCase{"ShowTwice", {"journal", "--show", "1", "--show", "1"}, 2,
+            "tavrin-cli: --show given twice; usage: tavrin-cli journal [--show N] [--json]\n"}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,6 +39,11 @@ const ParseCase kParseCases[] = {
     {"UnknownOption", {"--fast"}, kAll, {}, {}, false, false, false, "unknown option --fast"},
     {"PortWithoutName", {"a.bin", "--port"}, kAll, {}, {}, false, false, false, "--port needs a port name"},
     {"FlagWithValue", {"--repeat=yes"}, kAll, {}, {}, false, false, false, "--repeat takes no value"},
+    // An option given twice is refused, never the last one taken.
+    {"PortTwice", {"--port", "COM1", "a.bin", "--port=COM2"}, kAll, {}, {}, false, false, false, "--port given twice"},
+    {"ShowTwice", {"--show", "1", "--show", "2"}, kShowOption, {}, {}, false, false, false, "--show given twice"},
+    {"SwitchTwice", {"--json", "--json"}, kAll, {}, {}, false, false, false, "--json given twice"},
+    {"TwiceAfterDoubleDashIsAnOperand", {"--json", "--", "--json"}, kAll, {"--json"}, {}, true, false, false, nullptr},
 };
 
 class ParseInvocationTest : public ::testing::TestWithParam<ParseCase> { };

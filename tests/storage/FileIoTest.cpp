@@ -42,6 +42,24 @@ TEST(FileIoTest, ReplaceWritesExactlyTheBytesAndLeavesNothingElse)
 
 // The new file is written before the old one goes: when its place cannot be
 // taken, what stood there stays and the temporary file is removed.
+// A name that is taken, by a file or a folder, stays as it was: the writer
+// tries another.
+TEST(FileIoTest, CreateNewWritesOnlyANameThatIsFree)
+{
+    TempDir folder;
+    const std::string path = (folder / "entry.bin").string();
+    const auto noOther = [](std::string_view) { return false; };
+    EXPECT_TRUE(CreateNewFile(path, "first", noOther));
+    EXPECT_FALSE(CreateNewFile(path, "second", noOther));
+    fs::create_directory(folder / "taken");
+    EXPECT_FALSE(CreateNewFile((folder / "taken").string(), "third", noOther));
+
+    EXPECT_EQ(ReadBytes(path), "first");
+    EXPECT_EQ(FileNames(folder.Path()), (std::vector<std::string>{"entry.bin", "taken"}));
+    EXPECT_EQ(ErrorOf([&] { CreateNewFile((folder / "none" / "a.bin").string(), "x", noOther); }),
+        (folder / "none" / "a.bin").string() + ": path not found");
+}
+
 TEST(FileIoTest, AReplaceThatFailsAtTheLastStepLeavesTheOldEntryAndNoTemporaryFile)
 {
     TempDir folder;
