@@ -38,6 +38,7 @@
 #include "PortNames.h"
 #include "SettingsFile.h"
 #include "TButton.h"
+#include "TEdit.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "TFrame3.h"
@@ -512,6 +513,7 @@ void TForm1::RunCommand(const std::function<void()>& command)
         return;
     busy_ = true;
     try {
+        TEdit::SettleFocused(this);
         command();
     } catch (const std::exception& error) {
         ShowErrorBox(this, ErrorText(error));

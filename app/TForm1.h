@@ -150,8 +150,9 @@ private:
     // page reloaded also where the selected node shows no page of its own.
     void ShowChangedRecord();
 
-    // Runs a command unless another one is running; an exception that leaves
-    // it is shown in the application's error box and the program goes on.
+    // Runs a command unless another one is running, first settling the edit that
+    // holds the focus, so that the command uses what the page shows; an exception
+    // that leaves it is shown in the application's error box and the program goes on.
     void RunCommand(const std::function<void()>& command);
     // A device command: hourglass on its button, one pass over pending events.
     void RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange);
