@@ -584,17 +584,23 @@ void TForm1::N3Click()
     });
 }
 
-// The program ends also when settings.ini cannot be written: the error box
-// says so once, and a second try could fail the same way for ever.
+// When settings.ini cannot be written the edits would be lost with the program:
+// the user stays (and may save them to a file) or leaves anyway.
 void TForm1::N5Click()
 {
     if (busy_)
         return;
+    std::optional<QString> failure;
     // A port name that Windows-1251 cannot hold leaves the file's own in place.
-    RunCommand([this] {
-        SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
+    RunCommand([&] {
+        try {
+            SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
+        } catch (const std::exception& error) {
+            failure = ErrorText(error);
+        }
     });
-    environment_.endProgram(0);
+    if (!failure || AskToLeaveUnsaved(this, *failure))
+        environment_.endProgram(0);
 }
 
 void TForm1::N12Click()

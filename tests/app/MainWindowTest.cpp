@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "AppFixture.h"
+#include "ConfigFile.h"
 #include "SettingsFile.h"
 #include "TestFiles.h"
 #include "TFrame3.h"
@@ -298,20 +299,69 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
     EXPECT_EQ(stored, Config());
 }
 
-// An exit whose settings.ini cannot be written says so once and ends: a window
-// that refused to close would leave the user only the task manager.
-TEST_F(MainWindowTest, AnExitWhoseSettingsWriteFailsSaysSoOnceAndEnds)
-{
-    TForm1& window = StartWindow();
-    std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
+// An exit whose settings.ini cannot be written would lose the edits: the box says
+// that the configuration was not saved and offers to stay or to leave anyway.
+struct UnsavedExit {
+    const char* name;
+    bool byClose;  // the close box, else "Выход"
+    const char* answer;  // the box's button pressed, or nullptr: the box closed by Escape
+    bool ends;
+};
 
-    window.close();
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
+class UnsavedExitTest : public AppFixture, public ::testing::WithParamInterface<UnsavedExit> { };
+
+TEST_P(UnsavedExitTest, SaysSoAndLetsTheUserStay)
+{
+    const UnsavedExit& exit = GetParam();
+    TForm1& window = StartWindow();
+    Config().call_long = 77;
+    std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
+    QStringList buttons;
+    watcher.onBox = [&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8("Остаться"));
+        if (!exit.answer) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QString::fromUtf8(exit.answer))
+                button->click();
+    };
+
+    if (exit.byClose)
+        window.close();
+    else
+        Action("N5")->trigger();
+
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
-    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(watcher.boxes[0].text.contains("settings.ini")) << watcher.boxes[0].text.toStdString();
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Конфигурация не сохранена."));
+    EXPECT_TRUE(watcher.boxes[0].informative.contains("settings.ini")) << watcher.boxes[0].informative.toStdString();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({QString::fromUtf8("Выйти без сохранения"), QString::fromUtf8("Остаться")}));
+    if (exit.ends) {
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+        return;
+    }
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(window.isVisible());
+    // Staying, the user saves the configuration to a file.
+    const std::filesystem::path saved = dir / "kept.bin";
+    AnswerFileDialog(QString::fromStdString(Utf8(saved)));
+    Action("N3")->trigger();
+    EXPECT_EQ(ReadImageFile(Utf8(saved)), MakeArray(Config()));
 }
+
+INSTANTIATE_TEST_SUITE_P(CloseAndExit, UnsavedExitTest,
+    ::testing::Values(UnsavedExit{"CloseThenStay", true, "Остаться", false},
+        UnsavedExit{"ExitThenStay", false, "Остаться", false},
+        UnsavedExit{"CloseThenEscape", true, nullptr, false},
+        UnsavedExit{"CloseThenLeave", true, "Выйти без сохранения", true},
+        UnsavedExit{"ExitThenLeave", false, "Выйти без сохранения", true}),
+    [](const ::testing::TestParamInfo<UnsavedExit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrin::test
