@@ -66,6 +66,8 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
     return -1;
 }
 
+QString ShortcutText(const QAction* item) { return item->shortcut().toString(QKeySequence::NativeText); }
+
 constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
 
 // The general page and an input's page take turns in one place, right of the tree.
@@ -291,6 +293,7 @@ void TForm1::BuildMenu()
         {"N1", "N15", "Значения по умолчанию", 5, &TForm1::N15Click},
         {"N1", "N2", "Открыть файл конфигурации", 0, &TForm1::N2Click},
         {"N1", "N16", "Журнал...", -1, &TForm1::N16Click},
+        {"N1", "N17", "Вернуть прежнюю конфигурацию", -1, &TForm1::N17Click},
         {"N1", "N3", "Сохранить файл конфигурации", 1, &TForm1::N3Click},
         {nullptr, "N4", "", -1, nullptr},
         {"N1", "N5", "Выход", -1, &TForm1::N5Click},
@@ -340,6 +343,11 @@ void TForm1::BuildMenu()
     addItems(port, portItems);
     addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
 
+    // Ctrl+Z and Ctrl+Shift+Z stay the edits' own undo and redo.
+    UndoItem = findChild<QAction*>("N17");
+    UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    UndoItem->setEnabled(false);
+
     // One port is chosen at a time: the menu marks that item alone.
     PortItems = new QActionGroup(this);
     PortItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -364,6 +372,10 @@ void TForm1::BuildStatusBar()
         StatusPanels[i]->setFixedWidth(panels[i].first);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    UndoNote = new QLabel(StatusBar1);
+    UndoNote->setObjectName("UndoNote");
+    UndoNote->setMinimumWidth(1);
+    StatusBar1->addWidget(UndoNote, 1);
     setStatusBar(StatusBar1);
 }
 
@@ -542,10 +554,7 @@ QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice)
 
 void TForm1::N15Click()
 {
-    RunCommand([this] {
-        SetDefaults(config);
-        ShowChangedRecord();
-    });
+    RunCommand([this] { ReplaceRecord([this] { SetDefaults(config); }); });
 }
 
 void TForm1::N2Click()
@@ -609,8 +618,7 @@ void TForm1::N12Click()
         ConfigImage image{};
         if (ReadDevice(image)) {
             KeepInJournal(JournalOperation::Read, image);
-            ReadArray(image);
-            ShowChangedRecord();
+            ReplaceRecord([&] { ReadArray(image); });
         }
     });
 }
@@ -654,8 +662,37 @@ bool TForm1::ReadDevice(ConfigImage& image) { return tavrin::ReadDevice(*PortHan
 
 void TForm1::OpenImageFile(const std::string& path)
 {
-    ReadArray(ReadImageFile(path));
+    const ConfigImage image = ReadImageFile(path);
+    ReplaceRecord([&] { ReadArray(image); });
+}
+
+void TForm1::ReplaceRecord(const std::function<void()>& replace)
+{
+    const DeviceConfig before = config;
+    replace();
+    history_.Keep(before);
     ShowChangedRecord();
+    ShowUndoState(Text("Прежнюю конфигурацию можно вернуть: %1").arg(ShortcutText(UndoItem)));
+}
+
+void TForm1::N17Click()
+{
+    RunCommand([this] {
+        const std::optional<DeviceConfig> before = history_.TakeNewest();
+        if (!before)
+            return;
+        config = *before;
+        ShowChangedRecord();
+        ShowUndoState(history_.IsEmpty()
+                ? Text("Прежняя конфигурация возвращена")
+                : Text("Прежняя конфигурация возвращена; ещё раньше: %1").arg(ShortcutText(UndoItem)));
+    });
+}
+
+void TForm1::ShowUndoState(const QString& note)
+{
+    UndoItem->setEnabled(!history_.IsEmpty());
+    UndoNote->setText(note);
 }
 
 // A failure is kept by the journal and said at the top of its list.

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include "ConfigHistory.h"
 #include "ConfigImage.h"
 #include "DeviceConfig.h"
 #include "Journal.h"
@@ -67,6 +68,7 @@ public:
     void N15Click();  // defaults
     void N2Click();  // open a configuration file
     void N16Click();  // the journal: opens the entry chosen
+    void N17Click();  // brings back the configuration held before the last replacement
     void N3Click();  // save a configuration file
     void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device
@@ -100,6 +102,12 @@ private:
     bool ReadDevice(ConfigImage& image);
     // Decodes the file's image into the record and shows it; throws StorageError.
     void OpenImageFile(const std::string& path);
+    // Replaces the whole record (read, open, defaults) and shows it, keeping the one it
+    // held for "Вернуть прежнюю конфигурацию"; the status bar says that it can be undone.
+    void ReplaceRecord(const std::function<void()>& replace);
+    // The undo item enabled while the history holds a configuration; the status bar's
+    // note says what happened.
+    void ShowUndoState(const QString& note);
     // Keeps an image that went over the line in the journal, unless it is switched off.
     void KeepInJournal(JournalOperation operation, const ConfigImage& image);
 
@@ -122,6 +130,8 @@ private:
     TFrame4* Frame41;
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[2];
+    QLabel* UndoNote;  // right of the panels: what "Вернуть прежнюю конфигурацию" can do
+    QAction* UndoItem;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     TForm2* Form2 = nullptr;
@@ -166,6 +176,7 @@ private:
     QString lastSaved_;
     Journal journal_;  // beside settings.ini
     bool journalOn_ = true;  // settings.ini may switch it off
+    ConfigHistory history_;  // the records that replacements overwrote
 };
 
 }  // namespace tavrin

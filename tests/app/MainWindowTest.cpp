@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithOneShortcut)
 {
     TForm1& window = StartWindow();
     auto captions = [](QMenu* menu) {
@@ -180,7 +180,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
     ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(captions(bar->actions()[0]->menu()),
         QString::fromUtf8(
-            "Значения по умолчанию|Открыть файл конфигурации|Журнал...|Сохранить файл конфигурации|-|Выход")
+            "Значения по умолчанию|Открыть файл конфигурации|Журнал...|Вернуть прежнюю конфигурацию|"
+            "Сохранить файл конфигурации|-|Выход")
             .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()),
         QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
@@ -188,8 +189,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
     EXPECT_EQ(captions(bar->actions()[1]->menu()->actions()[0]->menu()),
         QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
     EXPECT_EQ(captions(bar->actions()[2]->menu()), QString::fromUtf8("Справка|О программе...").split('|'));
+    // One shortcut, which no edit takes for itself.
     for (QAction* action : bar->findChildren<QAction*>()) {
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        EXPECT_EQ(action->shortcut(),
+            action->objectName() == "N17" ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z) : QKeySequence())
+            << action->text().toStdString();
         EXPECT_FALSE(action->text().contains('&')) << action->text().toStdString();
     }
     for (const char* pictured : {"N15", "N2", "N3", "N12", "N13", "N8"})
