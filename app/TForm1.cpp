@@ -11,12 +11,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -44,6 +47,7 @@
 #include "TFrame3.h"
 #include "TFrame4.h"
 #include "TTreeView.h"
+#include "WindowPlace.h"
 
 namespace tavrin {
 
@@ -136,10 +140,17 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
 
-    auto* client = new QWidget(this);
+    auto* client = new QWidget;
     client->setObjectName("ClientArea");
     client->setFixedSize(478, 469 - 19);
-    setCentralWidget(client);
+    // The client area scrolls only where the screen is smaller than the window (FitOnScreen).
+    ClientScroll = new QScrollArea(this);
+    ClientScroll->setObjectName("ClientScroll");
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setFocusPolicy(Qt::NoFocus);
+    ClientScroll->setWidget(client);
+    ClientScroll->setFixedSize(client->size());
+    setCentralWidget(ClientScroll);
 
     BuildToolBar(client);
     BuildCommandButtons(client);
@@ -180,10 +191,28 @@ void TForm1::FormCreate()
 void TForm1::Start()
 {
     show();
+    const QScreen* opensOn = QGuiApplication::screenAt(frameGeometry().center());
+    FitOnScreen((opensOn ? opensOn : screen())->availableGeometry());
     Form2 = new TForm2(this);
     Form5 = new TForm5(
         *PortHandle, [this](const std::string& name) { ChoosePort(name); },
         [this] { return PortNames(DevicesFound()); }, this);
+}
+
+void TForm1::FitOnScreen(const QRect& available)
+{
+    const QRect frame = frameGeometry();
+    const QRect place = PlaceOnScreen(frame, available);
+    if (place.size() != frame.size()) {
+        const QSize designSize = size();
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        ClientScroll->setMinimumSize(0, 0);
+        ClientScroll->setMaximumSize(ClientScroll->widget()->size());
+        setMinimumSize(designSize.boundedTo(QSize(160, 120)));
+        setMaximumSize(designSize);
+        resize(place.size() - (frame.size() - designSize));
+    }
+    move(place.topLeft());
 }
 
 void TForm1::BuildToolBar(QWidget* client)

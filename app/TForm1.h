@@ -24,6 +24,8 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRect;
+class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class QTreeWidget;
@@ -58,7 +60,8 @@ public:
     explicit TForm1(TForm1Environment environment = TForm1Environment::Default(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Shows the window, then creates the About and search windows hidden.
+    // Shows the window where it fits the screen it opens on, then creates the About
+    // and search windows hidden.
     void Start();
 
     // The page binding: shows and loads the page of the selected tree node.
@@ -120,6 +123,7 @@ private:
     std::string PortName;  // in the file system's encoding, as the port opens it (PortNames.h)
     std::string savedPortName_;  // "Port Name" as settings.ini held it at the start (Windows-1251)
 
+    QScrollArea* ClientScroll;
     QToolButton* ToolButton1;
     QToolButton* ToolButton2;
     QPushButton* BitBtn1;
@@ -143,6 +147,10 @@ private:
     std::string chosenDevice_;  // the device last chosen from the menu or by the search, else empty
 
     void FormCreate();
+    // Keeps the window's place when it fits the screen's free area, else moves it onto
+    // it; a window larger than the area (at a large scale) is made as large as the area,
+    // resizable up to its design size, and its client area scrolls.
+    void FitOnScreen(const QRect& available);
     void BuildToolBar(QWidget* client);
     void BuildCommandButtons(QWidget* client);
     void BuildTree(QWidget* client);
