@@ -241,6 +241,7 @@ void TForm1::BuildToolBar(QWidget* client)
         b.button->setIcon(ToolBarIcon(b.picture));
         b.button->setIconSize(QSize(16, 16));
         b.button->setToolTip(Text(b.hint));
+        b.button->setAccessibleName(Text(b.hint));
         connect(b.button, &QToolButton::clicked, this, b.handler);
     }
 }
@@ -285,6 +286,7 @@ void TForm1::BuildTree(QWidget* client)
     TreeView1->setObjectName("TreeView1");
     TreeView1->setGeometry(0, 32, 129, 419);
     TreeView1->setHeaderHidden(true);
+    TreeView1->setAccessibleName(Text("Страницы настроек"));
     TreeView1->setColumnCount(1);
     TreeView1->setIndentation(19);
     TreeView1->setRootIsDecorated(true);
