@@ -85,7 +85,7 @@ TEST_P(SettledEditTest, TheCommandUsesWhatThePageShows)
     }
     EXPECT_EQ(edit->text(), settled);
     EXPECT_EQ(typed.held(Config()), settled.toInt());
-    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(form->focusWidget(), edit);
 }
 
 INSTANTIATE_TEST_SUITE_P(EditsAndCommands, SettledEditTest,
