@@ -1,10 +1,12 @@
 #include "TForm1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QActionGroup>
+#include <QCompleter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -73,6 +75,10 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
 QString ShortcutText(const QAction* item) { return item->shortcut().toString(QKeySequence::NativeText); }
 
 constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
+
+// The status bar's port panel: its design width, and the room around a panel's text.
+constexpr int kPortPanelWidth = 80;
+constexpr int kPanelGap = 8;
 
 // The general page and an input's page take turns in one place, right of the tree.
 constexpr QPoint kPagePlace(136, 32);
@@ -379,14 +385,12 @@ void TForm1::BuildMenu()
     UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     UndoItem->setEnabled(false);
 
-    // One port is chosen at a time: the menu marks that item alone.
-    PortItems = new QActionGroup(this);
-    PortItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    // One port is chosen at a time: the port choice marks that item alone, with a check
+    // mark as the window's other menus (an exclusive action group would draw a radio dot).
     const char* comNames[] = {"COM11", "COM21", "COM31", "COM41"};
     for (int i = 0; i < 4; ++i) {
         COMItems[i] = findChild<QAction*>(comNames[i]);
         COMItems[i]->setCheckable(true);
-        PortItems->addAction(COMItems[i]);
     }
 }
 
@@ -396,7 +400,7 @@ void TForm1::BuildStatusBar()
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(false);
-    const std::pair<int, const char*> panels[] = {{80, "Port: COM1"}, {50, "19200"}};
+    const std::pair<int, const char*> panels[] = {{kPortPanelWidth, "Port: COM1"}, {50, "19200"}};
     for (int i = 0; i < 2; ++i) {
         StatusPanels[i] = new QLabel(Text(panels[i].second), StatusBar1);
         StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
@@ -421,6 +425,11 @@ void TForm1::BuildFileDialogs()
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setSizeGripEnabled(true);
         ShowFileColumnsInRussian(dialog);
+        // Enter in the name's completion list ends the dialog, but the list would stay over the window.
+        connect(dialog, &QDialog::finished, dialog, [dialog] {
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"); name && name->completer())
+                name->completer()->popup()->hide();
+        });
         return dialog;
     };
     OpenDialog1 = makeDialog("OpenDialog1", QFileDialog::AcceptOpen);
@@ -532,7 +541,6 @@ void TForm1::ListDeviceItems()
         QAction* item = N7Menu->addAction(QString::fromStdString(device.label));
         item->setObjectName("DeviceItem");
         item->setCheckable(true);
-        PortItems->addAction(item);
         item->setChecked(device.name == chosenDevice_);
         item->setData(QByteArray::fromStdString(device.name));
         connect(item, &QAction::triggered, this, [this, name = device.name] { ChoosePort(name); });
@@ -546,8 +554,13 @@ void TForm1::ListDeviceItems()
 void TForm1::UpdatePortStatus()
 {
     const QString path = QString::fromStdString(PortNameUtf8(PortName));
-    StatusPanels[0]->setText("Port: " + path.section(u'/', -1));
-    StatusPanels[0]->setToolTip(path.contains(u'/') ? path : QString());
+    QLabel* panel = StatusPanels[0];
+    panel->setText("Port: " + path.section(u'/', -1));
+    panel->setToolTip(path.contains(u'/') ? path : QString());
+    // As wide as the name needs, from its design width up to what the status bar can give.
+    const int room = centralWidget()->maximumWidth() - StatusPanels[1]->width() - 2 * kPanelGap;
+    panel->setFixedWidth(std::clamp(panel->fontMetrics().horizontalAdvance(panel->text()) + kPanelGap,
+        kPortPanelWidth, std::max(kPortPanelWidth, room)));
 }
 
 void TForm1::RunCommand(const std::function<void()>& command)

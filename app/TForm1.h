@@ -18,7 +18,6 @@
 #include "SerialPort.h"
 
 class QAction;
-class QActionGroup;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -141,7 +140,6 @@ private:
     TForm2* Form2 = nullptr;
     TForm5* Form5 = nullptr;
     QAction* COMItems[4];
-    QActionGroup* PortItems;  // COM1..COM4 and the devices found
     QMenu* N7Menu;  // "Выбрать"
     std::vector<QAction*> deviceItems_;  // below COM1..COM4: a separator and the devices found
     std::string chosenDevice_;  // the device last chosen from the menu or by the search, else empty

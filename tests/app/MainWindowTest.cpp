@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName)
     }
 }
 
-// A radio-style choice: the chosen port alone carries a mark.
+// The chosen port alone carries a mark: the others are drawn alike, unmarked.
 TEST_F(MainWindowTest, ThePortMenuMarksTheChosenPortAlone)
 {
     StartWindow();
@@ -93,20 +93,27 @@ TEST_F(MainWindowTest, ThePortMenuMarksTheChosenPortAlone)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QImage drawn = menu->grab().toImage();
     menu->hide();
-    // Whether anything is drawn in the square at the left of the item's row, where a mark goes.
-    auto marked = [&](const char* item) {
+    // The square at the left of the item's row, where a mark goes, inside the menu's
+    // frame, which the first row and the left edge touch.
+    auto square = [&](const char* item) {
         const QRect row = menu->actionGeometry(Action(item));
-        // Inside the menu's frame, which the first row and the left edge touch.
-        const QImage square = drawn.copy(row.x() + 2, row.y() + 2, row.height() - 4, row.height() - 4);
-        for (int y = 0; y < square.height(); ++y)
-            for (int x = 0; x < square.width(); ++x)
-                if (square.pixel(x, y) != square.pixel(0, 0))
+        return drawn.copy(row.x() + 2, row.y() + 2, row.height() - 4, row.height() - 4);
+    };
+    // Whether anything is drawn there.
+    auto marked = [&](const char* item) {
+        const QImage place = square(item);
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                if (place.pixel(x, y) != place.pixel(0, 0))
                     return true;
         return false;
     };
     EXPECT_TRUE(marked("COM11"));
-    for (const char* item : {"N14", "COM21", "COM31", "COM41"})
-        EXPECT_FALSE(marked(item)) << item;
+    EXPECT_FALSE(marked("N14"));
+    for (const char* item : {"COM21", "COM31", "COM41"})
+        EXPECT_NE(square(item), square("COM11")) << item;
+    EXPECT_EQ(square("COM21"), square("COM31"));
+    EXPECT_EQ(square("COM21"), square("COM41"));
 }
 
 TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)
