@@ -319,6 +319,8 @@ struct UnsavedExit {
     bool ends;
 };
 
+void PrintTo(const UnsavedExit& exit, std::ostream* out) { *out << exit.name; }
+
 class UnsavedExitTest : public AppFixture, public ::testing::WithParamInterface<UnsavedExit> { };
 
 TEST_P(UnsavedExitTest, SaysSoAndLetsTheUserStay)
