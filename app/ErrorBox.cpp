@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "StorageError.h"
 
@@ -56,6 +57,22 @@ void ShowErrorBox(QWidget* owner, const QString& message)
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), message, QMessageBox::Ok, owner);
     box.setObjectName("ErrorBox");
     box.exec();
+}
+
+bool AskToLeaveUnsaved(QWidget* owner, const QString& failure)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+        QString::fromUtf8("Конфигурация не сохранена."), QMessageBox::NoButton, owner);
+    box.setObjectName("UnsavedExitBox");
+    box.setInformativeText(failure + QString::fromUtf8("\n\nОстаньтесь, чтобы сохранить её в файл конфигурации "
+                                                       "(«Файл» → «Сохранить файл конфигурации»), или выйдите без "
+                                                       "сохранения."));
+    QPushButton* stay = box.addButton(QString::fromUtf8("Остаться"), QMessageBox::RejectRole);
+    QPushButton* leave = box.addButton(QString::fromUtf8("Выйти без сохранения"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == leave;
 }
 
 }  // namespace tavrin

@@ -20,4 +20,9 @@ QString ErrorText(const std::exception& error);
 // Shows the message modally over owner, with the error icon and one OK button.
 void ShowErrorBox(QWidget* owner, const QString& message);
 
+// Asked when the exit could not write the configuration into the settings file, for the
+// failure given: true to leave anyway, false to stay (the box's default, and its answer
+// when closed), so that the user can still save the configuration to a file.
+bool AskToLeaveUnsaved(QWidget* owner, const QString& failure);
+
 }  // namespace tavrin

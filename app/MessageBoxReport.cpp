@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -63,6 +64,22 @@ void FitInformativeText(QMessageBox* box)
     reason->setMinimumWidth(std::min(WidestLine(reason, reason->text()), halfScreen));
 }
 
+// A short answer makes a narrow box, and the title bar cut its caption ("Инфор..."):
+// the box is kept wide enough for the caption in a title bar's larger, bold font, beside
+// the title bar's icon and buttons.
+void FitCaption(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 3 / 2;
+    const int titleBarButtons = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    grid->addItem(new QSpacerItem(caption + titleBarButtons, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner)
@@ -72,6 +89,7 @@ std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text,
             auto box =
                 std::make_unique<QMessageBox>(look.icon, QString::fromUtf8(look.caption), text, QMessageBox::Ok, owner);
             box->setObjectName("ReportBox");
+            FitCaption(box.get());
             return box;
         }
     }

@@ -15,7 +15,9 @@ struct OwnWords {
 
 // Where the program words a text of Qt's otherwise than Qt's translation does.
 constexpr OwnWords kOwnWords[] = {
+    // The button shows and hides the part in place, opening no window: no dots.
     {"QMessageBox", "Show Details...", "Подробнее"},
+    {"QMessageBox", "Hide Details...", "Скрыть подробности"},
 };
 
 class OwnWordsTranslator : public QTranslator {

@@ -1,23 +1,28 @@
 #include "TForm1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QActionGroup>
+#include <QCompleter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -41,11 +46,13 @@
 #include "RecordFile.h"
 #include "SettingsFile.h"
 #include "TButton.h"
+#include "TEdit.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "TFrame3.h"
 #include "TFrame4.h"
 #include "TTreeView.h"
+#include "WindowPlace.h"
 
 namespace tavrin {
 
@@ -68,7 +75,13 @@ int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* node)
     return -1;
 }
 
+QString ShortcutText(const QAction* item) { return item->shortcut().toString(QKeySequence::NativeText); }
+
 constexpr int kSensorsNode = 1;  // "Датчики", the parent of the four inputs
+
+// The status bar's port panel: its design width, and the room around a panel's text.
+constexpr int kPortPanelWidth = 80;
+constexpr int kPanelGap = 8;
 
 // The general page and an input's page take turns in one place, right of the tree.
 constexpr QPoint kPagePlace(136, 32);
@@ -136,10 +149,17 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
 
-    auto* client = new QWidget(this);
+    auto* client = new QWidget;
     client->setObjectName("ClientArea");
     client->setFixedSize(478, 469 - 19);
-    setCentralWidget(client);
+    // The client area scrolls only where the screen is smaller than the window (FitOnScreen).
+    ClientScroll = new QScrollArea(this);
+    ClientScroll->setObjectName("ClientScroll");
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setFocusPolicy(Qt::NoFocus);
+    ClientScroll->setWidget(client);
+    ClientScroll->setFixedSize(client->size());
+    setCentralWidget(ClientScroll);
 
     BuildToolBar(client);
     BuildCommandButtons(client);
@@ -180,10 +200,28 @@ void TForm1::FormCreate()
 void TForm1::Start()
 {
     show();
+    const QScreen* opensOn = QGuiApplication::screenAt(frameGeometry().center());
+    FitOnScreen((opensOn ? opensOn : screen())->availableGeometry());
     Form2 = new TForm2(this);
     Form5 = new TForm5(
         *PortHandle, [this](const std::string& name) { ChoosePort(name); },
         [this] { return PortNames(DevicesFound()); }, this);
+}
+
+void TForm1::FitOnScreen(const QRect& available)
+{
+    const QRect frame = frameGeometry();
+    const QRect place = PlaceOnScreen(frame, available);
+    if (place.size() != frame.size()) {
+        const QSize designSize = size();
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        ClientScroll->setMinimumSize(0, 0);
+        ClientScroll->setMaximumSize(ClientScroll->widget()->size());
+        setMinimumSize(designSize.boundedTo(QSize(160, 120)));
+        setMaximumSize(designSize);
+        resize(place.size() - (frame.size() - designSize));
+    }
+    move(place.topLeft());
 }
 
 void TForm1::BuildToolBar(QWidget* client)
@@ -212,6 +250,7 @@ void TForm1::BuildToolBar(QWidget* client)
         b.button->setIcon(ToolBarIcon(b.picture));
         b.button->setIconSize(QSize(16, 16));
         b.button->setToolTip(Text(b.hint));
+        b.button->setAccessibleName(Text(b.hint));
         connect(b.button, &QToolButton::clicked, this, b.handler);
     }
 }
@@ -256,6 +295,7 @@ void TForm1::BuildTree(QWidget* client)
     TreeView1->setObjectName("TreeView1");
     TreeView1->setGeometry(0, 32, 129, 419);
     TreeView1->setHeaderHidden(true);
+    TreeView1->setAccessibleName(Text("Страницы настроек"));
     TreeView1->setColumnCount(1);
     TreeView1->setIndentation(19);
     TreeView1->setRootIsDecorated(true);
@@ -293,6 +333,7 @@ void TForm1::BuildMenu()
         {"N1", "N15", "Значения по умолчанию", 5, &TForm1::N15Click},
         {"N1", "N2", "Открыть файл конфигурации", 0, &TForm1::N2Click},
         {"N1", "N16", "Журнал...", -1, &TForm1::N16Click},
+        {"N1", "N17", "Вернуть прежнюю конфигурацию", -1, &TForm1::N17Click},
         {"N1", "N3", "Сохранить файл конфигурации", 1, &TForm1::N3Click},
         {nullptr, "N4", "", -1, nullptr},
         {"N1", "N5", "Выход", -1, &TForm1::N5Click},
@@ -343,14 +384,17 @@ void TForm1::BuildMenu()
     addItems(addMenu(nullptr, "N9", "Помощь"), helpItems);
     findChild<QAction*>("N10")->setShortcut(Qt::Key_F1);
 
-    // One port is chosen at a time: the menu marks that item alone.
-    PortItems = new QActionGroup(this);
-    PortItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    // Ctrl+Z and Ctrl+Shift+Z stay the edits' own undo and redo.
+    UndoItem = findChild<QAction*>("N17");
+    UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    UndoItem->setEnabled(false);
+
+    // One port is chosen at a time: the port choice marks that item alone, with a check
+    // mark as the window's other menus (an exclusive action group would draw a radio dot).
     const char* comNames[] = {"COM11", "COM21", "COM31", "COM41"};
     for (int i = 0; i < 4; ++i) {
         COMItems[i] = findChild<QAction*>(comNames[i]);
         COMItems[i]->setCheckable(true);
-        PortItems->addAction(COMItems[i]);
     }
 }
 
@@ -360,13 +404,17 @@ void TForm1::BuildStatusBar()
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(false);
-    const std::pair<int, const char*> panels[] = {{80, "Port: COM1"}, {50, "19200"}};
+    const std::pair<int, const char*> panels[] = {{kPortPanelWidth, "Port: COM1"}, {50, "19200"}};
     for (int i = 0; i < 2; ++i) {
         StatusPanels[i] = new QLabel(Text(panels[i].second), StatusBar1);
         StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
         StatusPanels[i]->setFixedWidth(panels[i].first);
         StatusBar1->addWidget(StatusPanels[i]);
     }
+    UndoNote = new QLabel(StatusBar1);
+    UndoNote->setObjectName("UndoNote");
+    UndoNote->setMinimumWidth(1);
+    StatusBar1->addWidget(UndoNote, 1);
     setStatusBar(StatusBar1);
 }
 
@@ -381,6 +429,11 @@ void TForm1::BuildFileDialogs()
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setSizeGripEnabled(true);
         ShowFileColumnsInRussian(dialog);
+        // Enter in the name's completion list ends the dialog, but the list would stay over the window.
+        connect(dialog, &QDialog::finished, dialog, [dialog] {
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"); name && name->completer())
+                name->completer()->popup()->hide();
+        });
         return dialog;
     };
     OpenDialog1 = makeDialog("OpenDialog1", QFileDialog::AcceptOpen);
@@ -492,7 +545,6 @@ void TForm1::ListDeviceItems()
         QAction* item = N7Menu->addAction(QString::fromStdString(device.label));
         item->setObjectName("DeviceItem");
         item->setCheckable(true);
-        PortItems->addAction(item);
         item->setChecked(device.name == chosenDevice_);
         item->setData(QByteArray::fromStdString(device.name));
         connect(item, &QAction::triggered, this, [this, name = device.name] { ChoosePort(name); });
@@ -506,8 +558,13 @@ void TForm1::ListDeviceItems()
 void TForm1::UpdatePortStatus()
 {
     const QString path = QString::fromStdString(PortNameUtf8(PortName));
-    StatusPanels[0]->setText("Port: " + path.section(u'/', -1));
-    StatusPanels[0]->setToolTip(path.contains(u'/') ? path : QString());
+    QLabel* panel = StatusPanels[0];
+    panel->setText("Port: " + path.section(u'/', -1));
+    panel->setToolTip(path.contains(u'/') ? path : QString());
+    // As wide as the name needs, from its design width up to what the status bar can give.
+    const int room = centralWidget()->maximumWidth() - StatusPanels[1]->width() - 2 * kPanelGap;
+    panel->setFixedWidth(std::clamp(panel->fontMetrics().horizontalAdvance(panel->text()) + kPanelGap,
+        kPortPanelWidth, std::max(kPortPanelWidth, room)));
 }
 
 void TForm1::RunCommand(const std::function<void()>& command)
@@ -516,6 +573,7 @@ void TForm1::RunCommand(const std::function<void()>& command)
         return;
     busy_ = true;
     try {
+        TEdit::SettleFocused(this);
         command();
     } catch (const std::exception& error) {
         ShowErrorBox(this, ErrorText(error));
@@ -544,10 +602,7 @@ QString TForm1::ChooseFile(QFileDialog* dialog, QString& lastChoice)
 
 void TForm1::N15Click()
 {
-    RunCommand([this] {
-        SetDefaults(config);
-        ShowChangedRecord();
-    });
+    RunCommand([this] { ReplaceRecord([this] { SetDefaults(config); }); });
 }
 
 void TForm1::N2Click()
@@ -600,17 +655,23 @@ void TForm1::N3Click()
     });
 }
 
-// The program ends also when settings.ini cannot be written: the error box
-// says so once, and a second try could fail the same way for ever.
+// When settings.ini cannot be written the edits would be lost with the program:
+// the user stays (and may save them to a file) or leaves anyway.
 void TForm1::N5Click()
 {
     if (busy_)
         return;
+    std::optional<QString> failure;
     // A port name that Windows-1251 cannot hold leaves the file's own in place.
-    RunCommand([this] {
-        SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
+    RunCommand([&] {
+        try {
+            SaveSettings(environment_.settingsPath, PortNameText(PortName).value_or(savedPortName_), config);
+        } catch (const std::exception& error) {
+            failure = ErrorText(error);
+        }
     });
-    environment_.endProgram(0);
+    if (!failure || AskToLeaveUnsaved(this, *failure))
+        environment_.endProgram(0);
 }
 
 void TForm1::N12Click()
@@ -619,8 +680,7 @@ void TForm1::N12Click()
         ConfigImage image{};
         if (ReadDevice(image)) {
             KeepInJournal(JournalOperation::Read, image);
-            ReadArray(image);
-            ShowChangedRecord();
+            ReplaceRecord([&] { ReadArray(image); });
         }
     });
 }
@@ -673,8 +733,37 @@ bool TForm1::ReadDevice(ConfigImage& image) { return tavrin::ReadDevice(*PortHan
 
 void TForm1::OpenImageFile(const std::string& path)
 {
-    ReadArray(ReadImageFile(path));
+    const ConfigImage image = ReadImageFile(path);
+    ReplaceRecord([&] { ReadArray(image); });
+}
+
+void TForm1::ReplaceRecord(const std::function<void()>& replace)
+{
+    const DeviceConfig before = config;
+    replace();
+    history_.Keep(before);
     ShowChangedRecord();
+    ShowUndoState(Text("Прежнюю конфигурацию можно вернуть: %1").arg(ShortcutText(UndoItem)));
+}
+
+void TForm1::N17Click()
+{
+    RunCommand([this] {
+        const std::optional<DeviceConfig> before = history_.TakeNewest();
+        if (!before)
+            return;
+        config = *before;
+        ShowChangedRecord();
+        ShowUndoState(history_.IsEmpty()
+                ? Text("Прежняя конфигурация возвращена")
+                : Text("Прежняя конфигурация возвращена; ещё раньше: %1").arg(ShortcutText(UndoItem)));
+    });
+}
+
+void TForm1::ShowUndoState(const QString& note)
+{
+    UndoItem->setEnabled(!history_.IsEmpty());
+    UndoNote->setText(note);
 }
 
 // A failure is kept by the journal and said at the top of its list.

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include "ConfigHistory.h"
 #include "ConfigImage.h"
 #include "DeviceConfig.h"
 #include "DialogStartFolder.h"
@@ -18,12 +19,13 @@
 #include "SerialPort.h"
 
 class QAction;
-class QActionGroup;
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRect;
+class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class QTreeWidget;
@@ -59,7 +61,8 @@ public:
     explicit TForm1(TForm1Environment environment = TForm1Environment::Default(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Shows the window, then creates the About and search windows hidden.
+    // Shows the window where it fits the screen it opens on, then creates the About
+    // and search windows hidden.
     void Start();
 
     // The page binding: shows and loads the page of the selected tree node.
@@ -69,6 +72,7 @@ public:
     void N15Click();  // defaults
     void N2Click();  // open a configuration file
     void N16Click();  // the journal: opens the entry chosen
+    void N17Click();  // brings back the configuration held before the last replacement
     void N3Click();  // save a configuration file
     void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device
@@ -106,6 +110,12 @@ private:
     bool ReadDevice(ConfigImage& image);
     // Decodes the file's image into the record and shows it; throws StorageError.
     void OpenImageFile(const std::string& path);
+    // Replaces the whole record (read, open, defaults) and shows it, keeping the one it
+    // held for "Вернуть прежнюю конфигурацию"; the status bar says that it can be undone.
+    void ReplaceRecord(const std::function<void()>& replace);
+    // The undo item enabled while the history holds a configuration; the status bar's
+    // note says what happened.
+    void ShowUndoState(const QString& note);
     // Keeps an image that went over the line in the journal, unless it is switched off.
     void KeepInJournal(JournalOperation operation, const ConfigImage& image);
 
@@ -118,6 +128,7 @@ private:
     std::string PortName;  // in the file system's encoding, as the port opens it (PortNames.h)
     std::string savedPortName_;  // "Port Name" as settings.ini held it at the start (Windows-1251)
 
+    QScrollArea* ClientScroll;
     QToolButton* ToolButton1;
     QToolButton* ToolButton2;
     QPushButton* BitBtn1;
@@ -128,18 +139,23 @@ private:
     TFrame4* Frame41;
     QStatusBar* StatusBar1;
     QLabel* StatusPanels[2];
+    QLabel* UndoNote;  // right of the panels: what "Вернуть прежнюю конфигурацию" can do
+    QAction* UndoItem;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     TForm2* Form2 = nullptr;
     TForm5* Form5 = nullptr;
     HelpWindow* Help1 = nullptr;  // made when first asked for
     QAction* COMItems[4];
-    QActionGroup* PortItems;  // COM1..COM4 and the devices found
     QMenu* N7Menu;  // "Выбрать"
     std::vector<QAction*> deviceItems_;  // below COM1..COM4: a separator and the devices found
     std::string chosenDevice_;  // the device last chosen from the menu or by the search, else empty
 
     void FormCreate();
+    // Keeps the window's place when it fits the screen's free area, else moves it onto
+    // it; a window larger than the area (at a large scale) is made as large as the area,
+    // resizable up to its design size, and its client area scrolls.
+    void FitOnScreen(const QRect& available);
     void BuildToolBar(QWidget* client);
     void BuildCommandButtons(QWidget* client);
     void BuildTree(QWidget* client);
@@ -157,8 +173,9 @@ private:
     // page reloaded also where the selected node shows no page of its own.
     void ShowChangedRecord();
 
-    // Runs a command unless another one is running; an exception that leaves
-    // it is shown in the application's error box and the program goes on.
+    // Runs a command unless another one is running, first settling the edit that
+    // holds the focus, so that the command uses what the page shows; an exception
+    // that leaves it is shown in the application's error box and the program goes on.
     void RunCommand(const std::function<void()>& command);
     // A device command: hourglass on its button, one pass over pending events.
     void RunDeviceCommand(QPushButton* button, const std::function<void()>& exchange);
@@ -173,6 +190,7 @@ private:
     DialogStartFolder dialogFolder_;  // shared by both dialogs
     Journal journal_;  // beside settings.ini
     bool journalOn_ = true;  // settings.ini may switch it off
+    ConfigHistory history_;  // the records that replacements overwrote
 };
 
 }  // namespace tavrin

@@ -42,6 +42,20 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y)
     return label;
 }
 
+QString AccessibleText(const QString& label)
+{
+    QString text = label.trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+void NameAfterLabel(QLabel* label, QWidget* control)
+{
+    label->setBuddy(control);
+    control->setAccessibleName(AccessibleText(label->text()));
+}
+
 TEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, const QString& text)
 {
     auto* edit = new TEdit(parent);
@@ -55,6 +69,7 @@ TUpDown* AddUpDown(TEdit* edit, const char* name, const TUpDown::Settings& setti
 {
     auto* upDown = new TUpDown(edit, settings, edit->parentWidget());
     upDown->setObjectName(QString::fromLatin1(name));
+    upDown->NameArrows(edit->accessibleName());
     return upDown;
 }
 

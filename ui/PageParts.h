@@ -41,9 +41,16 @@ template <class Type, class Record> QString LabelOf(Type Record::*member)
 // A label sized to its text, its top-left corner at (x, y).
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y);
 
+// The label's text without its closing colon: the name a screen reader gives the control.
+QString AccessibleText(const QString& label);
+
+// The label beside a control names it for a screen reader (and is its buddy).
+void NameAfterLabel(QLabel* label, QWidget* control);
+
 TEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, const QString& text);
 
-// A spin button at the edit's right, holding the position that the edit's text shows.
+// A spin button at the edit's right, holding the position that the edit's text shows;
+// its arrows are named after the edit, which is named first.
 TUpDown* AddUpDown(TEdit* edit, const char* name, const TUpDown::Settings& settings);
 
 QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, int x, int y);

@@ -91,6 +91,12 @@ void TEdit::Place(const QString& text)
     placing_ = false;
 }
 
+void TEdit::SettleFocused(const QWidget* widget)
+{
+    if (auto* edit = qobject_cast<TEdit*>(widget->window()->focusWidget()))
+        edit->Settle();
+}
+
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -25,6 +25,14 @@ public:
 
     bool IsPlacing() const { return placing_; }
 
+    // Runs the exit handlers as leaving the edit would, the focus staying where it is.
+    void Settle() { emit Exit(); }
+
+    // Settles the edit that holds the focus of the widget's window, if an edit holds it.
+    // Menus and tool buttons take no focus: a command that uses the record calls this
+    // first, so that it uses what the page shows.
+    static void SettleFocused(const QWidget* widget);
+
 signals:
     // The focus moved to another control of the same window (not to its menu bar).
     void Exit();

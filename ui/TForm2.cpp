@@ -25,6 +25,10 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int pix
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(ArialFont(pixelSize));
+    // The texts sit on the fixed light-blue picture: a dark palette's light text would vanish.
+    QPalette fixed = label->palette();
+    fixed.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(fixed);
     label->move(x, y);
     label->adjustSize();
     return label;

@@ -27,6 +27,7 @@ TForm5::TForm5(SerialPort& port, std::function<void(const std::string&)> portCho
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(8, 8, 345, 137);
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QString::fromUtf8("Ход поиска"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Button1 = new TButton(QString::fromUtf8("Закрыть"), this);

@@ -38,7 +38,10 @@ NumberRow AddNumberRow(QWidget* group, const QString& rowLabel, const char* edit
     AddLabel(group, QStringLiteral("+7"), 40, top + 4);
     TEdit* edit = AddEdit(group, editName, 60, top, 161, QString());
     edit->LimitTypedText(kNumberLength);
-    return {edit, AddCheckBox(group, checkName, QString(), 236, top + 2)};
+    edit->setAccessibleName(QString::fromUtf8("Разрешенный номер %1").arg(rowLabel));
+    QCheckBox* check = AddCheckBox(group, checkName, QString(), 236, top + 2);
+    check->setAccessibleName(QString::fromUtf8("Номер %1 для дозвона и SMS").arg(rowLabel));
+    return {edit, check};
 }
 
 void AddSeparator(QWidget* group, int top)
@@ -62,8 +65,9 @@ TFrame3::TFrame3(DeviceConfig& config, QWidget* parent) : QFrame(parent), config
 void TFrame3::BuildControls()
 {
     QGroupBox* startGroup = AddGroup(this, QString(), 8, 41);
-    AddLabel(startGroup, LabelOf(&DeviceConfig::start_delay), 8, 14);
+    QLabel* startLabel = AddLabel(startGroup, LabelOf(&DeviceConfig::start_delay), 8, 14);
     Edit2 = AddEdit(startGroup, "Edit2", kValueLeft, 10, kValueWidth, QStringLiteral("0"));
+    NameAfterLabel(startLabel, Edit2);
     UpDown2 = AddUpDown(Edit2, "UpDown2", kSeconds);
 
     QGroupBox* phoneGroup = AddGroup(this, QStringLiteral("Телефон"), 56, 201);
@@ -81,8 +85,9 @@ void TFrame3::BuildControls()
     CheckBox5 = row2.check;
     nmb1 = row3.edit;
     CheckBox4 = row3.check;
-    AddLabel(phoneGroup, LabelOf(&DeviceConfig::call_long), 8, 168);
+    QLabel* durationLabel = AddLabel(phoneGroup, LabelOf(&DeviceConfig::call_long), 8, 168);
     Edit1 = AddEdit(phoneGroup, "Edit1", kValueLeft, 164, kValueWidth, QStringLiteral("0"));
+    NameAfterLabel(durationLabel, Edit1);
     UpDown1 = AddUpDown(Edit1, "UpDown1", kSeconds);
 
     QGroupBox* controlGroup = AddGroup(this, QString(), 264, 31);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tavrin {
@@ -34,8 +35,9 @@ int32_t RoundedDown(int16_t position) { return position / 10 * 10; }
 TUpDown* AddSpinRow(QWidget* group, const QString& label, const char* editName, const char* upDownName, int top,
     const QString& text, const TUpDown::Settings& settings, TEdit*& edit)
 {
-    AddLabel(group, label, 8, top + 4);
+    QLabel* beside = AddLabel(group, label, 8, top + 4);
     edit = AddEdit(group, editName, kValueLeft, top, kValueWidth, text);
+    NameAfterLabel(beside, edit);
     return AddUpDown(edit, upDownName, settings);
 }
 
@@ -52,7 +54,7 @@ TFrame4::TFrame4(DeviceConfig& config, QWidget* parent) : QFrame(parent), config
 void TFrame4::BuildControls()
 {
     QGroupBox* sensorGroup = AddGroup(this, QString(), 0, 121);
-    AddLabel(sensorGroup, LabelOf(&ChannelConfig::level), 8, 16);
+    QLabel* levelLabel = AddLabel(sensorGroup, LabelOf(&ChannelConfig::level), 8, 16);
     ComboBox1 = new TComboBox(sensorGroup);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -62,6 +64,9 @@ void TFrame4::BuildControls()
     ComboBox1->addItems({kHigh, kLow});
     ComboBox1->setGeometry(kValueLeft, 12, kValueWidth + 16, kEditHeight);
     ComboBox1->setCurrentIndex(0);
+    // Named by its label, not by the level it shows; its edit is the same control.
+    NameAfterLabel(levelLabel, ComboBox1);
+    ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
     UpDown1 = AddSpinRow(
         sensorGroup, LabelOf(&ChannelConfig::ch_time), "Edit2", "UpDown1", 38, QStringLiteral("10"), kAveraging, Edit2);
     UpDown2 = AddSpinRow(
@@ -74,8 +79,9 @@ void TFrame4::BuildControls()
     CheckBox4 = AddCheckBox(alarmGroup, "CheckBox4", LabelOf(&ChannelConfig::use_sms), 184, 9);
 
     QGroupBox* messageGroup = AddGroup(this, QString(), 168, 46);
-    AddLabel(messageGroup, LabelOf(&ChannelConfig::message), 8, 18);
+    QLabel* messageLabel = AddLabel(messageGroup, LabelOf(&ChannelConfig::message), 8, 18);
     Edit1 = AddEdit(messageGroup, "Edit1", 224, 14, 105, QString());
+    NameAfterLabel(messageLabel, Edit1);
     Edit1->LimitTypedText(kMessageLength);
 
     QGroupBox* out1Group = AddGroup(this, QStringLiteral("OUT 1"), 224, 89);

@@ -99,6 +99,12 @@ void TUpDown::Step(int increments)
     SetPosition(int16_t(std::clamp<int>(target, settings_.min, settings_.max)));
 }
 
+void TUpDown::NameArrows(const QString& field)
+{
+    up_->setAccessibleName(field + QString::fromUtf8(": больше"));
+    down_->setAccessibleName(field + QString::fromUtf8(": меньше"));
+}
+
 bool TUpDown::TakeWheel(QWheelEvent* event)
 {
     if (!associate_->hasFocus() || !settings_.arrowKeys || !isEnabled())

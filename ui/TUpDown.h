@@ -36,6 +36,9 @@ public:
     // Moves the position by the given number of increments, stopping at the limits.
     void Step(int increments);
 
+    // Names the arrows for a screen reader after the field that they step.
+    void NameArrows(const QString& field);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -77,6 +77,8 @@ protected:
     DeviceConfig& Config() const { return form->config; }
     const std::string& PortName() const { return form->PortName; }
     int CurrentChannel() const { return form->CurrentChannel; }
+    // The window placed on a screen whose free area is this rectangle.
+    void FitOnScreen(const QRect& available) const { form->FitOnScreen(available); }
 
     TempDir dir;
     std::filesystem::path settingsDir;  // where settings.ini lies when not in dir

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "AppFixture.h"
+#include "ConfigFile.h"
 #include "SettingsFile.h"
 #include "TestFiles.h"
 #include "TFrame3.h"
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, PortChoiceChecksOneItemAndShowsItsName)
     }
 }
 
-// A radio-style choice: the chosen port alone carries a mark.
+// The chosen port alone carries a mark: the others are drawn alike, unmarked.
 TEST_F(MainWindowTest, ThePortMenuMarksTheChosenPortAlone)
 {
     StartWindow();
@@ -92,20 +93,27 @@ TEST_F(MainWindowTest, ThePortMenuMarksTheChosenPortAlone)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QImage drawn = menu->grab().toImage();
     menu->hide();
-    // Whether anything is drawn in the square at the left of the item's row, where a mark goes.
-    auto marked = [&](const char* item) {
+    // The square at the left of the item's row, where a mark goes, inside the menu's
+    // frame, which the first row and the left edge touch.
+    auto square = [&](const char* item) {
         const QRect row = menu->actionGeometry(Action(item));
-        // Inside the menu's frame, which the first row and the left edge touch.
-        const QImage square = drawn.copy(row.x() + 2, row.y() + 2, row.height() - 4, row.height() - 4);
-        for (int y = 0; y < square.height(); ++y)
-            for (int x = 0; x < square.width(); ++x)
-                if (square.pixel(x, y) != square.pixel(0, 0))
+        return drawn.copy(row.x() + 2, row.y() + 2, row.height() - 4, row.height() - 4);
+    };
+    // Whether anything is drawn there.
+    auto marked = [&](const char* item) {
+        const QImage place = square(item);
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                if (place.pixel(x, y) != place.pixel(0, 0))
                     return true;
         return false;
     };
     EXPECT_TRUE(marked("COM11"));
-    for (const char* item : {"N14", "COM21", "COM31", "COM41"})
-        EXPECT_FALSE(marked(item)) << item;
+    EXPECT_FALSE(marked("N14"));
+    for (const char* item : {"COM21", "COM31", "COM41"})
+        EXPECT_NE(square(item), square("COM11")) << item;
+    EXPECT_EQ(square("COM21"), square("COM31"));
+    EXPECT_EQ(square("COM21"), square("COM41"));
 }
 
 TEST_F(MainWindowTest, InputNodesShowTheInputPageAndSensorsKeepsIt)
@@ -166,7 +174,7 @@ TEST_F(MainWindowTest, DefaultsReloadTheSelectedInputPage)
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithF1TheOnlyShortcut)
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithTwoShortcuts)
 {
     TForm1& window = StartWindow();
     auto captions = [](QMenu* menu) {
@@ -179,7 +187,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithF1TheOnlyShortcut)
     ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(captions(bar->actions()[0]->menu()),
         QString::fromUtf8(
-            "Значения по умолчанию|Открыть файл конфигурации|Журнал...|Сохранить файл конфигурации|-|Выход")
+            "Значения по умолчанию|Открыть файл конфигурации|Журнал...|Вернуть прежнюю конфигурацию|"
+            "Сохранить файл конфигурации|-|Выход")
             .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()),
         QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
@@ -188,8 +197,12 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithF1TheOnlyShortcut)
         QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));
     EXPECT_EQ(captions(bar->actions()[2]->menu()), QString::fromUtf8("Справка|О программе...").split('|'));
     for (QAction* action : bar->findChildren<QAction*>()) {
-        // F1 opens the guide; no other item has a key of its own.
-        const QKeySequence key = action->objectName() == "N10" ? QKeySequence(Qt::Key_F1) : QKeySequence();
+        // F1 opens the guide, Ctrl+Alt+Z brings the last configuration back; no
+        // other item has a key of its own.
+        const QString name = action->objectName();
+        const QKeySequence key = name == "N10" ? QKeySequence(Qt::Key_F1)
+            : name == "N17"                    ? QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)
+                                               : QKeySequence();
         EXPECT_EQ(action->shortcut(), key) << action->text().toStdString();
         EXPECT_FALSE(action->text().contains('&')) << action->text().toStdString();
     }
@@ -301,20 +314,71 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesExactlyAsExit)
     EXPECT_EQ(stored, Config());
 }
 
-// An exit whose settings.ini cannot be written says so once and ends: a window
-// that refused to close would leave the user only the task manager.
-TEST_F(MainWindowTest, AnExitWhoseSettingsWriteFailsSaysSoOnceAndEnds)
-{
-    TForm1& window = StartWindow();
-    std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
+// An exit whose settings.ini cannot be written would lose the edits: the box says
+// that the configuration was not saved and offers to stay or to leave anyway.
+struct UnsavedExit {
+    const char* name;
+    bool byClose;  // the close box, else "Выход"
+    const char* answer;  // the box's button pressed, or nullptr: the box closed by Escape
+    bool ends;
+};
 
-    window.close();
-    EXPECT_EQ(exitCodes, std::vector<int>{0});
+void PrintTo(const UnsavedExit& exit, std::ostream* out) { *out << exit.name; }
+
+class UnsavedExitTest : public AppFixture, public ::testing::WithParamInterface<UnsavedExit> { };
+
+TEST_P(UnsavedExitTest, SaysSoAndLetsTheUserStay)
+{
+    const UnsavedExit& exit = GetParam();
+    TForm1& window = StartWindow();
+    Config().call_long = 77;
+    std::filesystem::create_directory(dir / "settings.ini");  // a folder where the file should be
+    QStringList buttons;
+    watcher.onBox = [&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8("Остаться"));
+        if (!exit.answer) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QString::fromUtf8(exit.answer))
+                button->click();
+    };
+
+    if (exit.byClose)
+        window.close();
+    else
+        Action("N5")->trigger();
+
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, QString::fromUtf8("Tavrin v1.00"));
-    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(watcher.boxes[0].text.contains("settings.ini")) << watcher.boxes[0].text.toStdString();
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Конфигурация не сохранена."));
+    EXPECT_TRUE(watcher.boxes[0].informative.contains("settings.ini")) << watcher.boxes[0].informative.toStdString();
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({QString::fromUtf8("Выйти без сохранения"), QString::fromUtf8("Остаться")}));
+    if (exit.ends) {
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+        return;
+    }
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_TRUE(window.isVisible());
+    // Staying, the user saves the configuration to a file.
+    const std::filesystem::path saved = dir / "kept.bin";
+    AnswerFileDialog(QString::fromStdString(Utf8(saved)));
+    Action("N3")->trigger();
+    EXPECT_EQ(ReadImageFile(Utf8(saved)), MakeArray(Config()));
 }
+
+INSTANTIATE_TEST_SUITE_P(CloseAndExit, UnsavedExitTest,
+    ::testing::Values(UnsavedExit{"CloseThenStay", true, "Остаться", false},
+        UnsavedExit{"ExitThenStay", false, "Остаться", false},
+        UnsavedExit{"CloseThenEscape", true, nullptr, false},
+        UnsavedExit{"CloseThenLeave", true, "Выйти без сохранения", true},
+        UnsavedExit{"ExitThenLeave", false, "Выйти без сохранения", true}),
+    [](const ::testing::TestParamInfo<UnsavedExit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrin::test

@@ -1,6 +1,7 @@
 // The About window: its painted background, the link label and the close button.
 #include "TForm2.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
@@ -123,6 +124,29 @@ TEST_F(AboutWindow, CloseButtonHidesTheWindow)
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The texts sit on the fixed light-blue picture: a dark palette's light text colour
+// would make them unreadable there.
+TEST(AboutWindowColours, TextsStayDarkWithADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    {
+        TForm2 window;
+        const QImage picture = window.findChild<QLabel*>("Image1")->pixmap().toImage();
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+            auto* label = window.findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr) << name;
+            const QColor text = label->palette().color(QPalette::WindowText);
+            const QColor under = picture.pixelColor(label->geometry().center());
+            EXPECT_GT(under.lightness() - text.lightness(), 128) << name;
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 }  // namespace
