@@ -97,6 +97,7 @@ public:
 
 private:
     void Step();
+    void Meet(const Probe& probe);
     void Program(const Probe& probe);
     void TellOpenFailure();
     void PrintLine(std::ostream& out, const std::string& text);
@@ -107,10 +108,13 @@ private:
     const ConfigImage& image_;
     CommandJournal& journal_;
     Device device_ = Device::None;
-    // The image that the device showed once programmed or found holding the
-    // configuration (nothing until it showed one): a device left alone shows
-    // the same one probe after probe, so another one is another device.
-    std::optional<ConfigImage> shown_;
+    // The image by which the device at the port is known: the one it showed
+    // when met, or after its programming the one it showed when read once more
+    // or, when that read failed, the one whose CRC it confirmed. It is learnt
+    // only from a read that happened, never from a later answer: a silence
+    // between two answers may hide a swap. Empty for a failed device that
+    // never sent its image whole.
+    std::optional<ConfigImage> known_;
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};
     bool toldWaitingForDisconnection_ = false;
@@ -135,10 +139,11 @@ int Station::Run()
     return failed_ == 0 ? kExitSuccess : kExitFailure;
 }
 
-// One probe and what follows from it. A device is programmed when it holds
-// another configuration than the station's, judged as a compare judges, and
-// never twice while it stays: once programmed, only an image other than the
-// one it showed (a device swapped in between two probes) is programmed again.
+// One probe and what follows from it. Every image that comes whole is judged
+// against the one the device is known by: another one is another device
+// (swapped between two probes, or during a silence), met as a new one. A
+// failed device may also show the station's configuration, stored before its
+// CRC answer went wrong.
 void Station::Step()
 {
     const Probe probe = ProbePort(port_, portName_);
@@ -158,25 +163,32 @@ void Station::Step()
     silentProbes_ = 0;
     if (Ending())
         return;
-    const bool holdsTheConfiguration = probe.image && SameConfiguration(*probe.image, image_);
+    const bool another = probe.image && known_ && !SameConfiguration(*probe.image, *known_);
     switch (device_) {
     case Device::None:
-        if (holdsTheConfiguration) {
-            device_ = Device::Programmed;
-            shown_ = probe.image;
-            PrintLine(std::cout, "already programmed");
-        } else {
-            Program(probe);
-        }
+        Meet(probe);
         break;
     case Device::Programmed:
-        if (probe.image && (!shown_ || holdsTheConfiguration))
-            shown_ = probe.image;
-        else if (probe.image && !SameConfiguration(*probe.image, *shown_))
-            Program(probe);
+        if (another)
+            Meet(probe);
         break;
     case Device::Failed:
+        if (another && !SameConfiguration(*probe.image, image_))
+            Meet(probe);
         break;
+    }
+}
+
+// A device met is programmed when it holds another configuration than the
+// station's, judged as a compare judges.
+void Station::Meet(const Probe& probe)
+{
+    if (probe.image && SameConfiguration(*probe.image, image_)) {
+        device_ = Device::Programmed;
+        known_ = probe.image;
+        PrintLine(std::cout, "already programmed");
+    } else {
+        Program(probe);
     }
 }
 
@@ -195,12 +207,15 @@ void Station::Program(const Probe& probe)
     if (succeeded)
         journal_.Keep(JournalOperation::Program, image_);
     device_ = succeeded ? Device::Programmed : Device::Failed;
+    known_ = probe.image;
     toldWaitingForDisconnection_ = false;
     PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
     // What the device shows right after its programming is how it is known
-    // from then on, also when that is not quite the image it confirmed.
+    // from then on, also when that is not quite the image it confirmed; when
+    // that read fails (the device pulled at the success line), the image whose
+    // CRC it confirmed.
     if (succeeded)
-        shown_ = ProbePort(port_, portName_).image;
+        known_ = ProbePort(port_, portName_).image.value_or(image_);
 }
 
 // Told once, and again only when the reason changes: a port that comes and goes

@@ -27,6 +27,25 @@ using namespace std::chrono_literals;
 const std::string kProgrammed = "Данные успешно записаны!";
 const std::string kBlocksFailed = "Не удается передать данные, ошибка CRC...";
 
+// A device that rejects every block and, as a device on a real line, stays
+// inside the aborted transfer for a while.
+sim::Faults Failing()
+{
+    sim::Faults faults;
+    faults.rejectSends = {0, 1, 2, 3, 4};
+    faults.keepsExchangeAfterCloseMs = 800;
+    return faults;
+}
+
+// A configuration that a customer's device holds.
+ConfigImage CustomersImage()
+{
+    DeviceConfig config = DefaultConfig();
+    config.call_long = 30;
+    config.channel(1).message = "customer";
+    return MakeArray(config);
+}
+
 class CliStationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,14 +79,10 @@ protected:
         return device;
     }
 
-    // A device that rejects every block and, as a device on a real line, stays
-    // inside the aborted transfer for a while; returned once the station told the failure.
+    // A failing device, returned once the station told the failure.
     std::unique_ptr<sim::SimulatedDevice> ConnectAFailingDevice(CliProcess& station)
     {
-        sim::Faults faults;
-        faults.rejectSends = {0, 1, 2, 3, 4};
-        faults.keepsExchangeAfterCloseMs = 800;
-        auto device = Connect(faults);
+        auto device = Connect(Failing());
         EXPECT_TRUE(station.WaitForOutput(kBlocksFailed, 1, 15s));
         return device;
     }
@@ -272,6 +287,76 @@ INSTANTIATE_TEST_SUITE_P(Devices, CliStationStayTest,
         StayCase{"HoldingTheConfigurationWithASpoiledCrc", {.badImageCrc = true}, true, "already programmed", 0},
         StayCase{"SendingItsImageWithASpoiledCrc", {.badImageCrc = true}, false, kProgrammed.c_str(), 1},
         StayCase{"SendingAShortImage", {.imageBytes = 100}, false, kProgrammed.c_str(), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How an operator handles the devices, timed against the station's lines: the
+// first device is pulled (or hangs up by itself) some time after its outcome
+// line, and fresh devices follow one after another, each left until it is
+// programmed. None of them may pass for the first.
+struct TimingCase {
+    const char* name;
+    sim::Faults first;  // the first device's faults
+    bool firstHoldsACustomersImage;  // else it is factory-fresh, as the ones that follow
+    const char* firstLine;  // the station's line on the first device
+    std::chrono::milliseconds pullAfter;  // after that line; negative: it stays
+    std::chrono::milliseconds gap;  // from one device's pull to the next one's connection
+    int freshDevices;  // connected after it, each programmed
+    const char* summary;
+};
+
+void PrintTo(const TimingCase& row, std::ostream* out) { *out << row.name; }
+
+class CliStationTimingTest : public CliStationTest, public ::testing::WithParamInterface<TimingCase> { };
+
+TEST_P(CliStationTimingTest, EveryFreshDeviceIsProgrammed)
+{
+    const TimingCase& row = GetParam();
+    auto station = StartStation();
+    auto first = Connect(row.first);
+    if (row.firstHoldsACustomersImage)
+        first->SetImage(CustomersImage());
+    ASSERT_TRUE(station->WaitForOutput(row.firstLine, 1, 15s));
+    if (row.pullAfter.count() < 0) {
+        std::this_thread::sleep_for(6s);
+    } else {
+        std::this_thread::sleep_for(row.pullAfter);
+        first->Stop();
+    }
+    for (int n = 1; n <= row.freshDevices; ++n) {
+        std::this_thread::sleep_for(row.gap);
+        auto device = Connect();
+        EXPECT_TRUE(WaitUntil([&] { return device->Programmings() == 1; }, 8s)) << "fresh device " << n;
+        EXPECT_EQ(device->Image(), MakeArray(config_)) << "fresh device " << n;
+        // Its outcome line follows the programming; the device leaves after it.
+        std::this_thread::sleep_for(500ms);
+        device->Stop();
+    }
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+    EXPECT_NE(result.out.find(row.summary), std::string::npos) << result.out << result.err;
+}
+
+sim::Faults HangsUpAfterProgramming()
+{
+    sim::Faults faults;
+    faults.hangupAfterProgramming = true;
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, CliStationTimingTest,
+    ::testing::Values(
+        TimingCase{"PulledAtTheSuccessLine", {}, false, kProgrammed.c_str(), 0ms, 500ms, 2,
+            "Devices programmed: 3, failures: 0\n"},
+        TimingCase{"PulledDuringTheReadBack", HangsUpAfterProgramming(), false, kProgrammed.c_str(), 0ms, 1500ms, 2,
+            "Devices programmed: 3, failures: 0\n"},
+        TimingCase{"SwappedWithinASecond", {}, false, kProgrammed.c_str(), 1200ms, 300ms, 1,
+            "Devices programmed: 2, failures: 0\n"},
+        TimingCase{"SwappedAfterFiveSeconds", {}, false, kProgrammed.c_str(), 1200ms, 5s, 1,
+            "Devices programmed: 2, failures: 0\n"},
+        TimingCase{"AFailedDeviceThatStays", Failing(), false, kBlocksFailed.c_str(), -1ms, 0ms, 0,
+            "Devices programmed: 0, failures: 1\n"},
+        TimingCase{"AFailedDeviceSwappedForAFreshOne", Failing(), true, kBlocksFailed.c_str(), 0ms, 300ms, 1,
+            "Devices programmed: 1, failures: 1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A port that does not open is told once with its reason, and again when the
