@@ -113,14 +113,16 @@ protected:
     std::vector<std::string> terminals_;
 };
 
-// The station's lines of one outcome: "YYYY-MM-DD hh:mm:ss " and the text.
-int StationLines(const std::string& output, const std::string& text)
+// The station's lines of one outcome on one port: "YYYY-MM-DD hh:mm:ss PORT "
+// and the text.
+int StationLines(const std::string& output, const std::string& port, const std::string& text)
 {
     constexpr std::string_view kTimeShape = "dddd-dd-dd dd:dd:dd ";
+    const std::string tail = port + ' ' + text;
     int count = 0;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
-        if (line.size() != kTimeShape.size() + text.size() || line.compare(kTimeShape.size(), text.size(), text) != 0)
+        if (line.size() != kTimeShape.size() + tail.size() || line.compare(kTimeShape.size(), tail.size(), tail) != 0)
             continue;
         bool shaped = true;
         for (std::size_t i = 0; i < kTimeShape.size(); ++i)
@@ -165,7 +167,7 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
     const std::vector<std::string> errors = Lines(result.err);
     for (std::size_t i = 0; i < errors.size(); i += 2)
         EXPECT_TRUE(errors[i].ends_with("Не удается открыть порт: " + Link())) << result.err;
-    EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
 }
@@ -208,8 +210,8 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 1) << "a station with a failure ends with exit status 1";
-    EXPECT_EQ(StationLines(result.err, "Ошибка CRC записанных данных. Повторите запись."), 1) << result.err;
-    EXPECT_EQ(StationLines(result.out, kProgrammed), 1) << result.out;
+    EXPECT_EQ(StationLines(result.err, Link(), "Ошибка CRC записанных данных. Повторите запись."), 1) << result.err;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), 1) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 1, failures: 1\n"), std::string::npos) << result.out;
 }
 
@@ -224,7 +226,7 @@ TEST_F(CliStationTest, AFailedDeviceKeptConnectedIsProgrammedOnce)
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.err, kBlocksFailed), 1) << result.err;
+    EXPECT_EQ(StationLines(result.err, Link(), kBlocksFailed), 1) << result.err;
     EXPECT_NE(result.out.find("Devices programmed: 0, failures: 1\n"), std::string::npos) << result.out;
 }
 
@@ -246,7 +248,7 @@ TEST_F(CliStationTest, DevicesSwappedWithinAFractionOfASecondAreEachProgrammed)
     }
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
-    EXPECT_EQ(StationLines(result.out, kProgrammed), kDevices) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), kDevices) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -278,7 +280,7 @@ TEST_P(CliStationStayTest, ADeviceThatStaysIsProgrammedAtMostOnce)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(device->Programmings(), row.programmings);
-    EXPECT_EQ(StationLines(result.out, row.line), 1) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), row.line), 1) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -377,7 +379,7 @@ TEST_F(CliStationTest, APortThatDoesNotOpenIsToldOnceAndAgainWhenTheReasonChange
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.err, notOpened), 2) << result.err;
+    EXPECT_EQ(StationLines(result.err, Link(), notOpened), 2) << result.err;
     EXPECT_EQ(CountOf(result.err, "no such port (No such file or directory)\n"), 1) << result.err;
     EXPECT_EQ(CountOf(result.err, "not a serial device"), 1) << result.err;
 }
@@ -395,7 +397,7 @@ TEST_F(CliStationTest, WhenAFailedDeviceFallsSilentTheStationSaysItWaitsForItsDi
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.out, waiting), 1) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), waiting), 1) << result.out;
     EXPECT_EQ(replacement->Programmings(), 0) << "taken for the failed device";
 }
 

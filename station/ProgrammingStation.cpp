@@ -2,22 +2,24 @@
 
 #include <chrono>
 #include <ctime>
-#include <iostream>
+#include <mutex>
 #include <optional>
+#include <thread>
 
-#include "ConsoleReport.h"
 #include "Exchanges.h"
-#include "Invocation.h"
+#include "OpenFailureLine.h"
 #include "PortNames.h"
 #include "StopSignal.h"
 
-namespace tavrin::cli {
+namespace tavrin {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kProbeInterval = std::chrono::milliseconds(1000);
+// How soon a lane's wait between probes sees that the station ends.
+constexpr auto kEndingLook = std::chrono::milliseconds(50);
 
 // A device that has just failed a programming may still be inside the
 // aborted transfer, taking the probes' bytes for block data and answering
@@ -27,7 +29,10 @@ constexpr auto kProbeInterval = std::chrono::milliseconds(1000);
 constexpr auto kGoneAfter = std::chrono::milliseconds(3000);
 constexpr int kSilentProbesForGone = 3;
 
-// Keeps the one outcome of a programming for the station's line.
+const std::string kWaitingForDisconnection =
+    "waiting for the failed device to be disconnected: connect the next one after 3 s";
+
+// Keeps the one outcome of a programming for the lane's line.
 class OutcomeReport : public DeviceReport {
 public:
     void Report(ReportKind kind, const std::string& text) override
@@ -65,7 +70,6 @@ struct Probe {
 // the next identification, and it tells whether the device needs programming.
 Probe ProbePort(SerialPort& port, const std::string& portName)
 {
-    SignalsHeld held;
     Probe probe;
     probe.answers = port.Open(portName, kDeviceBaud, kDeviceTimeouts) && Identify(port);
     // Also false when the port found another holder after it opened.
@@ -79,35 +83,45 @@ Probe ProbePort(SerialPort& port, const std::string& portName)
     return probe;
 }
 
-// The device at the port, as far as the station knows it.
+// The device at the port, as far as the lane knows it.
 enum class Device {
     None,  // nothing connected, or gone
-    Programmed,  // programmed here, or found already holding the configuration
+    Programmed,  // programmed here, or found already holding its configuration
     Failed,  // its programming failed: not tried again while it stays
 };
 
-class Station {
-public:
-    Station(SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
-        : port_(port), portName_(portName), image_(image), journal_(journal)
-    {
-    }
+// What the lanes share: the images, and the lines and journal they take turns at.
+struct Shared {
+    StationImages& images;
+    StationLines& lines;
+    StationJournal& journal;
+    const std::function<bool()>& ending;
+    std::mutex mutex;  // one line or journal entry at a time
+};
 
-    int Run();
+class Lane {
+public:
+    Lane(const StationPort& port, Shared& shared) : port_(*port.port), portName_(port.name), shared_(shared) { }
+
+    LaneCounts Run();
 
 private:
     void Step();
     void Meet(const Probe& probe);
-    void Program(const Probe& probe);
+    void Program(const Probe& probe, std::size_t index);
     void TellOpenFailure();
-    void PrintLine(std::ostream& out, const std::string& text);
-    bool Ending() const { return StopRequested() || StandardOutputGone() || !std::cout; }
+    bool Ending() const { return shared_.ending() || shared_.images.AllDone(); }
+    bool SleepUnlessEnding(Clock::duration pause) const;
+    void Tell(bool error, const std::string& text, const std::string& file = {});
+    void Keep(JournalOperation operation, const ConfigImage& image);
 
     SerialPort& port_;
     const std::string& portName_;
-    const ConfigImage& image_;
-    CommandJournal& journal_;
+    Shared& shared_;
     Device device_ = Device::None;
+    // The image tried on a device that failed: it may have stored it before
+    // its CRC answer went wrong.
+    ConfigImage tried_{};
     // The image by which the device at the port is known: the one it showed
     // when met, or after its programming the one it showed when read once more
     // or, when that read failed, the one whose CRC it confirmed. It is learnt
@@ -118,33 +132,37 @@ private:
     int silentProbes_ = 0;
     Clock::time_point silentSince_{};
     bool toldWaitingForDisconnection_ = false;
-    std::optional<std::string> toldOpenFailure_;  // the reason last printed for a port that would not open
-    int programmed_ = 0;
-    int failed_ = 0;
+    std::optional<std::string> toldOpenFailure_;  // the reason last told for a port that would not open
+    LaneCounts counts_;
 };
 
-int Station::Run()
+LaneCounts Lane::Run()
 {
-    std::cout << "Programming station on " << PortNameUtf8(portName_) << ": connect a device (Ctrl-C ends)"
-              << std::endl;
     while (!Ending()) {
         const Clock::time_point start = Clock::now();
         Step();
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (spent < kProbeInterval && !Ending() &&
-            !SleepUnlessStopped(static_cast<int>((kProbeInterval - spent).count())))
+        if (!SleepUnlessEnding(kProbeInterval - (Clock::now() - start)))
             break;
     }
-    std::cout << "Devices programmed: " << programmed_ << ", failures: " << failed_ << std::endl;
-    return failed_ == 0 ? kExitSuccess : kExitFailure;
+    return counts_;
+}
+
+bool Lane::SleepUnlessEnding(Clock::duration pause) const
+{
+    const Clock::time_point until = Clock::now() + pause;
+    while (!Ending()) {
+        const Clock::duration left = until - Clock::now();
+        if (left <= Clock::duration::zero())
+            return true;
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, kEndingLook));
+    }
+    return false;
 }
 
 // One probe and what follows from it. Every image that comes whole is judged
 // against the one the device is known by: another one is another device
-// (swapped between two probes, or during a silence), met as a new one. A
-// failed device may also show the station's configuration, stored before its
-// CRC answer went wrong.
-void Station::Step()
+// (swapped between two probes, or during a silence), met as a new one.
+void Lane::Step()
 {
     const Probe probe = ProbePort(port_, portName_);
     if (!probe.opened)
@@ -154,7 +172,7 @@ void Station::Step()
             silentSince_ = Clock::now();
         if (device_ == Device::Failed && !toldWaitingForDisconnection_) {
             toldWaitingForDisconnection_ = true;
-            PrintLine(std::cout, "waiting for the failed device to be disconnected: connect the next one after 3 s");
+            Tell(false, kWaitingForDisconnection);
         }
         if (silentProbes_ >= kSilentProbesForGone && Clock::now() - silentSince_ >= kGoneAfter)
             device_ = Device::None;
@@ -173,77 +191,107 @@ void Station::Step()
             Meet(probe);
         break;
     case Device::Failed:
-        if (another && !SameConfiguration(*probe.image, image_))
+        if (another && !SameConfiguration(*probe.image, tried_))
             Meet(probe);
         break;
     }
 }
 
-// A device met is programmed when it holds another configuration than the
-// station's, judged as a compare judges.
-void Station::Meet(const Probe& probe)
+// A device met is given the next image: it is programmed when it holds
+// another configuration, judged as a compare judges. With no image free now
+// (the last ones are with other lanes) it is met again at the next probe.
+void Lane::Meet(const Probe& probe)
 {
-    if (probe.image && SameConfiguration(*probe.image, image_)) {
+    const std::optional<std::size_t> index = shared_.images.Take();
+    if (!index)
+        return;
+    const StationImage& image = shared_.images[*index];
+    if (probe.image && SameConfiguration(*probe.image, image.image)) {
+        shared_.images.Done(*index);
         device_ = Device::Programmed;
         known_ = probe.image;
-        PrintLine(std::cout, "already programmed");
+        Tell(false, "already programmed", image.file);
     } else {
-        Program(probe);
+        Program(probe, *index);
     }
 }
 
 // The configuration that the programming overwrites goes to the journal first.
-void Station::Program(const Probe& probe)
+void Lane::Program(const Probe& probe, std::size_t index)
 {
+    const StationImage& image = shared_.images[index];
     if (probe.image)
-        journal_.Keep(JournalOperation::Read, *probe.image);
+        Keep(JournalOperation::Read, *probe.image);
     OutcomeReport outcome;
-    bool succeeded = false;
-    {
-        SignalsHeld held;
-        succeeded = ProgramDevice(port_, portName_, image_, outcome);
+    const bool succeeded = ProgramDevice(port_, portName_, image.image, outcome);
+    if (succeeded) {
+        ++counts_.programmed;
+        shared_.images.Done(index);
+        Keep(JournalOperation::Program, image.image);
+    } else {
+        ++counts_.failed;
+        shared_.images.GiveBack(index);
     }
-    ++(succeeded ? programmed_ : failed_);
-    if (succeeded)
-        journal_.Keep(JournalOperation::Program, image_);
     device_ = succeeded ? Device::Programmed : Device::Failed;
+    tried_ = image.image;
     known_ = probe.image;
     toldWaitingForDisconnection_ = false;
-    PrintLine(outcome.kind() == ReportKind::Error ? std::cerr : std::cout, outcome.text());
+    Tell(outcome.kind() == ReportKind::Error, outcome.text(), image.file);
     // What the device shows right after its programming is how it is known
     // from then on, also when that is not quite the image it confirmed; when
     // that read fails (the device pulled at the success line), the image whose
     // CRC it confirmed.
     if (succeeded)
-        known_ = ProbePort(port_, portName_).image.value_or(image_);
+        known_ = ProbePort(port_, portName_).image.value_or(image.image);
 }
 
 // Told once, and again only when the reason changes: a port that comes and goes
 // with each device (its own USB interface) is told missing once.
-void Station::TellOpenFailure()
+void Lane::TellOpenFailure()
 {
     const OpenFailure& why = port_.LastOpenFailure();
     const std::string reason = OpenFailureLine(why, portName_);
     if (reason == toldOpenFailure_)
         return;
     toldOpenFailure_ = reason;
-    PrintLine(std::cerr, PortNotOpenedText(portName_));
+    Tell(true, PortNotOpenedText(portName_));
     if (why.reason != OpenFailureReason::None)
-        std::cerr << reason << std::endl;
+        Tell(true, reason);
 }
 
-void Station::PrintLine(std::ostream& out, const std::string& text)
+// "2026-12-15 09:06:19 COM3 b.ini Данные успешно записаны!": the file only for a list.
+void Lane::Tell(bool error, const std::string& text, const std::string& file)
 {
-    out << LocalTimeNow() << ' ' << text << std::endl;
+    std::string line = LocalTimeNow() + ' ' + PortNameUtf8(portName_) + ' ';
+    if (!file.empty() && shared_.images.Named())
+        line += file + ' ';
+    line += text;
+    std::lock_guard lock(shared_.mutex);
+    shared_.lines.Line(portName_, error, line);
+}
+
+void Lane::Keep(JournalOperation operation, const ConfigImage& image)
+{
+    std::lock_guard lock(shared_.mutex);
+    shared_.journal.Keep(portName_, operation, image);
 }
 
 }  // namespace
 
-int RunProgrammingStation(
-    SerialPort& port, const std::string& portName, const ConfigImage& image, CommandJournal& journal)
+std::vector<LaneCounts> RunProgrammingStation(const std::vector<StationPort>& ports, StationImages& images,
+    StationLines& lines, StationJournal& journal, const std::function<bool()>& ending)
 {
-    InstallStopHandlers();
-    return Station(port, portName, image, journal).Run();
+    Shared shared{images, lines, journal, ending, {}};
+    std::vector<LaneCounts> counts(ports.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        threads.emplace_back([&shared, &counts, &ports, i] {
+            const SignalsHeld held;
+            counts[i] = Lane(ports[i], shared).Run();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    return counts;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin
