@@ -17,6 +17,7 @@
 #include "SerialPort.h"
 #include "SettingsFile.h"
 #include "SimulatedDevice.h"
+#include "StationDevices.h"
 #include "TempDir.h"
 
 namespace tavrin::test {
@@ -24,24 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kProgrammed = "Данные успешно записаны!";
-const std::string kBlocksFailed = "Не удается передать данные, ошибка CRC...";
-
-sim::Faults Failing()
-{
-    sim::Faults faults;
-    faults.rejectSends = {0, 1, 2, 3, 4};
-    faults.keepsExchangeAfterCloseMs = 800;
-    return faults;
-}
-
-sim::Faults Silent()
-{
-    sim::Faults faults;
-    faults.silent = true;
-    return faults;
-}
 
 class CliStationLanesTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "Exchanges.h"
 #include "SerialPort.h"
 #include "SimulatedDevice.h"
+#include "StationDevices.h"
 #include "TempDir.h"
 
 namespace tavrin::test {
@@ -23,19 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kProgrammed = "Данные успешно записаны!";
-const std::string kBlocksFailed = "Не удается передать данные, ошибка CRC...";
-
-// A device that rejects every block and, as a device on a real line, stays
-// inside the aborted transfer for a while.
-sim::Faults Failing()
-{
-    sim::Faults faults;
-    faults.rejectSends = {0, 1, 2, 3, 4};
-    faults.keepsExchangeAfterCloseMs = 800;
-    return faults;
-}
 
 // A configuration that a customer's device holds.
 ConfigImage CustomersImage()
