@@ -37,6 +37,7 @@
 #include "Pictures.h"
 #include "PortNames.h"
 #include "SettingsFile.h"
+#include "StationWindow.h"
 #include "TButton.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -305,6 +306,7 @@ void TForm1::BuildMenu()
         {"N6", "N12", "Считать конфигурацию устройства", 2, &TForm1::N12Click},
         {"N6", "N13", "Программировать конфигурацию устройства", 3, &TForm1::N13Click},
         {"N6", "N8", "Сравнить", 4, &TForm1::N8Click},
+        {"N6", "N17", "Станция программирования...", -1, &TForm1::N17Click},
     };
     const Item helpItems[] = {
         {"N9", "N10", "Справка", -1, nullptr},
@@ -606,6 +608,8 @@ void TForm1::N12Click()
         }
     });
 }
+
+void TForm1::N17Click() { OpenStationWindow(MakeArray(), environment_, DevicesFound(), journalOn_, this); }
 
 void TForm1::N13Click()
 {

@@ -67,6 +67,7 @@ public:
     void N15Click();  // defaults
     void N2Click();  // open a configuration file
     void N16Click();  // the journal: opens the entry chosen
+    void N17Click();  // the programming station's window
     void N3Click();  // save a configuration file
     void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device

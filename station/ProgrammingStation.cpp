@@ -114,6 +114,7 @@ private:
     bool SleepUnlessEnding(Clock::duration pause) const;
     void Tell(bool error, const std::string& text, const std::string& file = {});
     void Keep(JournalOperation operation, const ConfigImage& image);
+    void Show(LaneState state);
 
     SerialPort& port_;
     const std::string& portName_;
@@ -138,6 +139,7 @@ private:
 
 LaneCounts Lane::Run()
 {
+    Show(LaneState::Waiting);
     while (!Ending()) {
         const Clock::time_point start = Clock::now();
         Step();
@@ -174,8 +176,11 @@ void Lane::Step()
             toldWaitingForDisconnection_ = true;
             Tell(false, kWaitingForDisconnection);
         }
-        if (silentProbes_ >= kSilentProbesForGone && Clock::now() - silentSince_ >= kGoneAfter)
+        if (device_ != Device::None && silentProbes_ >= kSilentProbesForGone &&
+            Clock::now() - silentSince_ >= kGoneAfter) {
             device_ = Device::None;
+            Show(LaneState::Waiting);
+        }
         return;
     }
     silentProbes_ = 0;
@@ -211,6 +216,7 @@ void Lane::Meet(const Probe& probe)
         device_ = Device::Programmed;
         known_ = probe.image;
         Tell(false, "already programmed", image.file);
+        Show(LaneState::Done);
     } else {
         Program(probe, *index);
     }
@@ -222,6 +228,7 @@ void Lane::Program(const Probe& probe, std::size_t index)
     const StationImage& image = shared_.images[index];
     if (probe.image)
         Keep(JournalOperation::Read, *probe.image);
+    Show(LaneState::Programming);
     OutcomeReport outcome;
     const bool succeeded = ProgramDevice(port_, portName_, image.image, outcome);
     if (succeeded) {
@@ -237,6 +244,7 @@ void Lane::Program(const Probe& probe, std::size_t index)
     known_ = probe.image;
     toldWaitingForDisconnection_ = false;
     Tell(outcome.kind() == ReportKind::Error, outcome.text(), image.file);
+    Show(succeeded ? LaneState::Done : LaneState::Failed);
     // What the device shows right after its programming is how it is known
     // from then on, also when that is not quite the image it confirmed; when
     // that read fails (the device pulled at the success line), the image whose
@@ -268,6 +276,12 @@ void Lane::Tell(bool error, const std::string& text, const std::string& file)
     line += text;
     std::lock_guard lock(shared_.mutex);
     shared_.lines.Line(portName_, error, line);
+}
+
+void Lane::Show(LaneState state)
+{
+    std::lock_guard lock(shared_.mutex);
+    shared_.lines.State(portName_, state, counts_);
 }
 
 void Lane::Keep(JournalOperation operation, const ConfigImage& image)

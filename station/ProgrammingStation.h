@@ -15,6 +15,20 @@
 
 namespace tavrin {
 
+// What a lane is doing, for a window that shows it from afar.
+enum class LaneState {
+    Waiting,  // for a device
+    Programming,
+    Done,  // the device was programmed, or held its configuration already
+    Failed,  // the device's programming failed
+};
+
+// What a lane did, for the summary.
+struct LaneCounts {
+    int programmed = 0;
+    int failed = 0;
+};
+
 // Where the lanes' lines go, each one whole with the local time and the port
 // ("2026-12-15 09:06:19 COM3 Данные успешно записаны!"), a list's file after
 // the port. Called from the lanes' threads, one call at a time.
@@ -23,6 +37,8 @@ public:
     virtual ~StationLines() = default;
     // error: the line tells a failure (the console prints it on standard error).
     virtual void Line(const std::string& portName, bool error, const std::string& line) = 0;
+    // The lane's state has changed (the console prints lines only).
+    virtual void State(const std::string& /*portName*/, LaneState /*state*/, const LaneCounts& /*counts*/) { }
 };
 
 // Where the images of the station's reads and programmings are kept. Called
@@ -37,12 +53,6 @@ public:
 struct StationPort {
     std::string name;
     SerialPort* port = nullptr;
-};
-
-// What a lane did, for the summary.
-struct LaneCounts {
-    int programmed = 0;
-    int failed = 0;
 };
 
 // Runs a lane on each port until ending() says so (each lane ends after the
