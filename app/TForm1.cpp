@@ -45,6 +45,7 @@
 #include "PortNames.h"
 #include "RecordFile.h"
 #include "SettingsFile.h"
+#include "StationWindow.h"
 #include "TButton.h"
 #include "TEdit.h"
 #include "TForm2.h"
@@ -349,6 +350,7 @@ void TForm1::BuildMenu()
         {"N6", "N12", "Считать конфигурацию устройства", 2, &TForm1::N12Click},
         {"N6", "N13", "Программировать конфигурацию устройства", 3, &TForm1::N13Click},
         {"N6", "N8", "Сравнить", 4, &TForm1::N8Click},
+        {"N6", "N18", "Станция программирования...", -1, &TForm1::N18Click},
     };
     const Item helpItems[] = {
         {"N9", "N10", "Справка", -1, &TForm1::N10Click},
@@ -683,6 +685,11 @@ void TForm1::N12Click()
             ReplaceRecord([&] { ReadArray(image); });
         }
     });
+}
+
+void TForm1::N18Click()
+{
+    RunCommand([this] { OpenStationWindow(MakeArray(), environment_, DevicesFound(), journalOn_, this); });
 }
 
 void TForm1::N13Click()

@@ -73,6 +73,7 @@ public:
     void N2Click();  // open a configuration file
     void N16Click();  // the journal: opens the entry chosen
     void N17Click();  // brings back the configuration held before the last replacement
+    void N18Click();  // the programming station's window
     void N3Click();  // save a configuration file
     void N5Click();  // write settings.ini and end the program
     void N12Click();  // read the device

@@ -57,10 +57,20 @@ int RunCommand(const Command& command, const std::vector<std::string>& args)
         PrintCommandHelp(command);
         return kExitSuccess;
     }
-    if (invocation.operands.size() != command.operandCount)
-        throw UsageError(invocation.operands.size() < command.operandCount ? "missing operand" : "too many operands");
-    if (command.options & kPortOption)
-        invocation.port = invocation.port ? PortNameFromTerminal(*invocation.port) : DefaultPortName();
+    // A station (--repeat) takes a list of files, each for one device.
+    const bool listTaken = invocation.repeat && command.operandCount == 1;
+    if (invocation.operands.size() < command.operandCount)
+        throw UsageError("missing operand");
+    if (invocation.operands.size() > command.operandCount && !listTaken)
+        throw UsageError("too many operands");
+    if (command.options & kPortOption) {
+        if (invocation.ports.empty())
+            invocation.ports.push_back(DefaultPortName());
+        else
+            for (std::string& port : invocation.ports)
+                port = PortNameFromTerminal(port);
+        invocation.port = invocation.ports.front();
+    }
     return command.run(invocation);
 }
 

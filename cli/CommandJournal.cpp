@@ -13,11 +13,11 @@ CommandJournal::CommandJournal(const Invocation& invocation) : portName_(invocat
         journal_.emplace(CommandLineJournal());
 }
 
-void CommandJournal::Keep(JournalOperation operation, const ConfigImage& image)
+void CommandJournal::Keep(const std::string& portName, JournalOperation operation, const ConfigImage& image)
 {
     if (!journal_)
         return;
-    if (const std::optional<StorageError> failure = journal_->Record(operation, PortNameUtf8(portName_), image))
+    if (const std::optional<StorageError> failure = journal_->Record(operation, PortNameUtf8(portName), image))
         std::cerr << "tavrin-cli: journal not written: " << failure->what() << std::endl;
 }
 

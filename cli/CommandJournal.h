@@ -19,7 +19,9 @@ public:
 
     // Keeps the image; a journal that cannot be written is said once on
     // standard error, and the command's outcome stands.
-    void Keep(JournalOperation operation, const ConfigImage& image);
+    void Keep(JournalOperation operation, const ConfigImage& image) { Keep(portName_, operation, image); }
+    // The same for another port (a station's).
+    void Keep(const std::string& portName, JournalOperation operation, const ConfigImage& image);
 
 private:
     std::optional<Journal> journal_;  // empty when switched off

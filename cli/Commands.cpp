@@ -10,7 +10,7 @@
 #include "DeviceSearch.h"
 #include "Exchanges.h"
 #include "PortNames.h"
-#include "ProgrammingStation.h"
+#include "ConsoleStation.h"
 #include "RecordSource.h"
 #include "RecordText.h"
 #include "SerialDevices.h"
@@ -89,11 +89,13 @@ int Read(const Invocation& invocation)
 
 int Program(const Invocation& invocation)
 {
+    if (invocation.repeat)
+        return RunConsoleStation(invocation);
+    if (*invocation.port == kAllPorts)
+        throw UsageError("--port all needs --repeat");
     const ConfigImage image = MakeArray(LoadRecord(invocation.operands[0]));
     CommandPort port(invocation);
     CommandJournal journal(invocation);
-    if (invocation.repeat)
-        return RunProgrammingStation(*port, *invocation.port, image, journal);
     ConsoleReport report(*invocation.port);
     const bool programmed = ProgramDevice(*port.Interruptible(), *invocation.port, image, report);
     if (programmed)
@@ -234,10 +236,14 @@ const Command kCommands[] = {
         "program the device from a .bin or settings file",
         "Programs the device with the configuration of IN and prints \"Данные успешно записаны!\".\n"
         "--repeat runs a programming station: it waits for a device on the port, programs it,\n"
-        "prints the time and the outcome, waits until the device is disconnected and starts over.\n"
-        "Ctrl-C ends it and prints how many devices were programmed and how many failed;\n"
-        "the exit status is then 0 when none failed. The journal keeps each image programmed,\n"
-        "and the station's read of each device whose configuration it is about to overwrite.\n",
+        "prints the time, the port and the outcome, waits until the device is disconnected and\n"
+        "starts over. Each --port given adds a port served at the same time (--port all: every\n"
+        "port \"tavrin-cli ports\" lists). Several files (IN A.bin B.ini ...) are one per device,\n"
+        "in turn, on any port: each line names the file, a device whose programming failed leaves\n"
+        "its file to the next, and the station ends once every file went to a device.\n"
+        "Ctrl-C ends it and prints how many devices were programmed and how many failed, for each\n"
+        "port and in all; the exit status is then 0 when none failed. The journal keeps each image\n"
+        "programmed, and the station's read of each device whose configuration it is about to overwrite.\n",
         Program},
     {"compare", "IN", 1, kPortOption | kTraceOption | kNoJournalOption,
         "compare the device with a .bin or settings file",

@@ -21,11 +21,6 @@ private:
     std::string portName_;
 };
 
-// Why the port of that name would not open, in a line of English: "held by
-// another program: minicom, PID 1234", with the system's text in brackets
-// where it gave one. Permission is explained by the node's own group.
-std::string OpenFailureLine(const OpenFailure& why, const std::string& portName);
-
 // The search log on standard output as it grows, its "\r\n" as newlines.
 class ConsoleSearchLog : public SearchHost {
 public:

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrin::cli {
@@ -12,7 +13,7 @@ enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // The options a command may take, as a mask.
 enum OptionFlag : unsigned {
-    kPortOption = 1u << 0,  // --port NAME
+    kPortOption = 1u << 0,  // --port NAME, more than one with --repeat
     kJsonOption = 1u << 1,  // --json
     kRepeatOption = 1u << 2,  // --repeat
     kTraceOption = 1u << 3,  // --trace
@@ -20,9 +21,13 @@ enum OptionFlag : unsigned {
     kShowOption = 1u << 5,  // --show N
 };
 
+// --port all: every port that "tavrin-cli ports" lists at start.
+inline constexpr std::string_view kAllPorts = "all";
+
 struct Invocation {
     std::vector<std::string> operands;
-    std::optional<std::string> port;
+    std::vector<std::string> ports;  // each --port, in order
+    std::optional<std::string> port;  // the command's port, set once the command is known
     bool json = false;
     bool repeat = false;
     bool trace = false;
@@ -39,7 +44,9 @@ public:
 
 // Parses the arguments after the command's name. Options may stand anywhere
 // ("--port NAME" or "--port=NAME"; "--help" or "-h"); "--" ends them. Throws UsageError for an
-// option outside acceptedOptions or a --port or --show without its value.
+// option outside acceptedOptions, a --port or --show without its value, an option
+// given twice (--port too, but for different ports with --repeat) and --port all
+// beside another --port.
 Invocation ParseInvocation(const std::vector<std::string>& args, unsigned acceptedOptions);
 
 // The options' part of a usage line, e.g. "[--port NAME] [--repeat]".

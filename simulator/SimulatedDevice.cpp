@@ -76,6 +76,7 @@ struct SimulatedDevice::Impl {
     LinePacer pacer{true};
     std::size_t exchangeSent = 0;
     bool unreadMayRemain = false;  // bytes were sent since the terminal was last cleared
+    bool hangUpAtNextCommand = false;  // a programming completed under hangupAfterProgramming
     Clock::time_point lastReceived{};
 };
 
@@ -198,8 +199,14 @@ bool SimulatedDevice::Impl::TakeChunk(const uint8_t* bytes, std::size_t n, Clock
             exchangeFaults = protocol.ExchangeFaults();
             stored = protocol.Image();
         }
+        if (reply.startsExchange && hangUpAtNextCommand) {
+            HangUp();
+            return false;
+        }
         if (reply.startsExchange)
             exchangeSent = 0;
+        if (reply.stored && exchangeFaults.hangupAfterProgramming)
+            hangUpAtNextCommand = true;
         if (!reply.served.empty())
             Log(reply.served);
         if (reply.stored && !options.imageFile.empty())

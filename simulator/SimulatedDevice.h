@@ -30,6 +30,9 @@ struct Faults {
     std::size_t pauseAfterBytes = 0;  // >0: pause pauseMs after sending this many reply bytes
     int pauseMs = 0;
     std::size_t hangupAfterBytes = 0;  // >0: hang up after sending this many reply bytes
+    // Hangs up when the next command after a completed programming comes, as a
+    // device pulled the moment its programming was confirmed: that exchange gets nothing.
+    bool hangupAfterProgramming = false;
     // >0: like a device on a real serial line, it cannot see the port close: an
     // exchange cut short stays under way, and bytes that come meanwhile count as
     // its own, until the device drops it this long after the last byte received.

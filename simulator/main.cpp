@@ -42,6 +42,8 @@ Faults (block sends count from 0 over one programming, rejected sends included):
   --silent               answer nothing at all
   --pause-after N:MS     pause MS ms after the first N reply bytes of an exchange
   --hangup-after N       hang up after the first N reply bytes of an exchange (serving ends)
+  --hangup-after-programming
+                         hang up at the next command after a completed programming
   --help                 this text
 )";
 
@@ -129,6 +131,8 @@ Options ParseArguments(int argc, char** argv)
             faults.pauseMs = std::stoi(text.substr(colon + 1));
         } else if (option == "--hangup-after") {
             faults.hangupAfterBytes = std::stoul(value());
+        } else if (option == "--hangup-after-programming") {
+            faults.hangupAfterProgramming = true;
         } else {
             throw std::invalid_argument("unknown option " + option + " (see --help)");
         }

@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithTwoShortcuts)
             "Сохранить файл конфигурации|-|Выход")
             .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()),
-        QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить")
+        QString::fromUtf8("Выбрать|Считать конфигурацию устройства|Программировать конфигурацию устройства|Сравнить|"
+                         "Станция программирования...")
             .split('|'));
     EXPECT_EQ(captions(bar->actions()[1]->menu()->actions()[0]->menu()),
         QString::fromUtf8("Автоопределение|COM1|COM2|COM3|COM4").split('|'));

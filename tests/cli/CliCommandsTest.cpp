@@ -721,6 +721,29 @@ TEST_F(CliInstallTest, PortsListsEachEntryBesideTheProgramWithItsNode)
         << result.out;
 }
 
+// --port all: a station lane on each port that "ports" lists at start.
+TEST_F(CliInstallTest, AStationOnAllPortsServesEachPortThatPortsLists)
+{
+    if (!kWinePortsDir.empty())
+        GTEST_SKIP() << "Windows lists every COM port that Wine maps, beyond the test's own";
+    const sim::SimulatedDevice& first = DeviceOn(1);
+    const sim::SimulatedDevice& second = DeviceOn(3);
+    const std::string file = (dir_ / "station.bin").string();
+    WriteImage(file, MakeArray(UnlikeDefaults()));
+
+    CliProcess station(executable_.string(), {"program", file, "--repeat", "--port", "all"});
+    ASSERT_TRUE(station.WaitForOutput("Данные успешно записаны!", 2, 20s));
+    station.Signal(SIGINT);
+    const CliResult result = station.Wait(10s);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(first.Image(), MakeArray(UnlikeDefaults()));
+    EXPECT_EQ(second.Image(), MakeArray(UnlikeDefaults()));
+    for (const char* port : {"COM1", "COM3"})
+        EXPECT_NE(result.out.find(std::string(port) + ": devices programmed: 1, failures: 0\n"), std::string::npos)
+            << result.out;
+}
+
 // An entry that leads to no serial terminal is listed as such and never
 // opened; a name is printed on its own line whatever characters it holds.
 TEST_F(CliInstallTest, PortsTellsWhatIsNoSerialDeviceAndFindNeverOpensIt)

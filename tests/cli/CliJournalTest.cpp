@@ -187,7 +187,7 @@ protected:
         std::vector<std::string> other;
         for (const std::string& line : Lines(err))
             if (line.find("Не удается открыть порт: " + Link()) == std::string::npos &&
-                !line.starts_with("no such port"))
+                line.find(" no such port") == std::string::npos)
                 other.push_back(line);
         return other;
     }

@@ -17,6 +17,7 @@
 #include "Exchanges.h"
 #include "SerialPort.h"
 #include "SimulatedDevice.h"
+#include "StationDevices.h"
 #include "TempDir.h"
 
 namespace tavrin::test {
@@ -25,8 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kProgrammed = "Данные успешно записаны!";
-const std::string kBlocksFailed = "Не удается передать данные, ошибка CRC...";
+// A configuration that a customer's device holds.
+ConfigImage CustomersImage()
+{
+    DeviceConfig config = DefaultConfig();
+    config.call_long = 30;
+    config.channel(1).message = "customer";
+    return MakeArray(config);
+}
 
 class CliStationTest : public ::testing::Test {
 protected:
@@ -61,14 +68,10 @@ protected:
         return device;
     }
 
-    // A device that rejects every block and, as a device on a real line, stays
-    // inside the aborted transfer for a while; returned once the station told the failure.
+    // A failing device, returned once the station told the failure.
     std::unique_ptr<sim::SimulatedDevice> ConnectAFailingDevice(CliProcess& station)
     {
-        sim::Faults faults;
-        faults.rejectSends = {0, 1, 2, 3, 4};
-        faults.keepsExchangeAfterCloseMs = 800;
-        auto device = Connect(faults);
+        auto device = Connect(Failing());
         EXPECT_TRUE(station.WaitForOutput(kBlocksFailed, 1, 15s));
         return device;
     }
@@ -99,14 +102,16 @@ protected:
     std::vector<std::string> terminals_;
 };
 
-// The station's lines of one outcome: "YYYY-MM-DD hh:mm:ss " and the text.
-int StationLines(const std::string& output, const std::string& text)
+// The station's lines of one outcome on one port: "YYYY-MM-DD hh:mm:ss PORT "
+// and the text.
+int StationLines(const std::string& output, const std::string& port, const std::string& text)
 {
     constexpr std::string_view kTimeShape = "dddd-dd-dd dd:dd:dd ";
+    const std::string tail = port + ' ' + text;
     int count = 0;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
-        if (line.size() != kTimeShape.size() + text.size() || line.compare(kTimeShape.size(), text.size(), text) != 0)
+        if (line.size() != kTimeShape.size() + tail.size() || line.compare(kTimeShape.size(), tail.size(), tail) != 0)
             continue;
         bool shaped = true;
         for (std::size_t i = 0; i < kTimeShape.size(); ++i)
@@ -151,7 +156,7 @@ TEST_F(CliStationTest, ProgramsThreeDevicesOneAfterAnotherAndStopsOnSigint)
     const std::vector<std::string> errors = Lines(result.err);
     for (std::size_t i = 0; i < errors.size(); i += 2)
         EXPECT_TRUE(errors[i].ends_with("Не удается открыть порт: " + Link())) << result.err;
-    EXPECT_EQ(StationLines(result.out, kProgrammed), 3) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), 3) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 3, failures: 0\n"), std::string::npos) << result.out;
     ExpectPortReleased(pid);
 }
@@ -194,8 +199,8 @@ TEST_F(CliStationTest, AFailedProgrammingIsReportedAndCounted)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(result.exitCode, 1) << "a station with a failure ends with exit status 1";
-    EXPECT_EQ(StationLines(result.err, "Ошибка CRC записанных данных. Повторите запись."), 1) << result.err;
-    EXPECT_EQ(StationLines(result.out, kProgrammed), 1) << result.out;
+    EXPECT_EQ(StationLines(result.err, Link(), "Ошибка CRC записанных данных. Повторите запись."), 1) << result.err;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), 1) << result.out;
     EXPECT_NE(result.out.find("Devices programmed: 1, failures: 1\n"), std::string::npos) << result.out;
 }
 
@@ -210,7 +215,7 @@ TEST_F(CliStationTest, AFailedDeviceKeptConnectedIsProgrammedOnce)
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.err, kBlocksFailed), 1) << result.err;
+    EXPECT_EQ(StationLines(result.err, Link(), kBlocksFailed), 1) << result.err;
     EXPECT_NE(result.out.find("Devices programmed: 0, failures: 1\n"), std::string::npos) << result.out;
 }
 
@@ -232,7 +237,7 @@ TEST_F(CliStationTest, DevicesSwappedWithinAFractionOfASecondAreEachProgrammed)
     }
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
-    EXPECT_EQ(StationLines(result.out, kProgrammed), kDevices) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), kProgrammed), kDevices) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -264,7 +269,7 @@ TEST_P(CliStationStayTest, ADeviceThatStaysIsProgrammedAtMostOnce)
     const CliResult result = station->Wait(10s);
 
     EXPECT_EQ(device->Programmings(), row.programmings);
-    EXPECT_EQ(StationLines(result.out, row.line), 1) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), row.line), 1) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -273,6 +278,76 @@ INSTANTIATE_TEST_SUITE_P(Devices, CliStationStayTest,
         StayCase{"HoldingTheConfigurationWithASpoiledCrc", {.badImageCrc = true}, true, "already programmed", 0},
         StayCase{"SendingItsImageWithASpoiledCrc", {.badImageCrc = true}, false, kProgrammed.c_str(), 1},
         StayCase{"SendingAShortImage", {.imageBytes = 100}, false, kProgrammed.c_str(), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How an operator handles the devices, timed against the station's lines: the
+// first device is pulled (or hangs up by itself) some time after its outcome
+// line, and fresh devices follow one after another, each left until it is
+// programmed. None of them may pass for the first.
+struct TimingCase {
+    const char* name;
+    sim::Faults first;  // the first device's faults
+    bool firstHoldsACustomersImage;  // else it is factory-fresh, as the ones that follow
+    const char* firstLine;  // the station's line on the first device
+    std::chrono::milliseconds pullAfter;  // after that line; negative: it stays
+    std::chrono::milliseconds gap;  // from one device's pull to the next one's connection
+    int freshDevices;  // connected after it, each programmed
+    const char* summary;
+};
+
+void PrintTo(const TimingCase& row, std::ostream* out) { *out << row.name; }
+
+class CliStationTimingTest : public CliStationTest, public ::testing::WithParamInterface<TimingCase> { };
+
+TEST_P(CliStationTimingTest, EveryFreshDeviceIsProgrammed)
+{
+    const TimingCase& row = GetParam();
+    auto station = StartStation();
+    auto first = Connect(row.first);
+    if (row.firstHoldsACustomersImage)
+        first->SetImage(CustomersImage());
+    ASSERT_TRUE(station->WaitForOutput(row.firstLine, 1, 15s));
+    if (row.pullAfter.count() < 0) {
+        std::this_thread::sleep_for(6s);
+    } else {
+        std::this_thread::sleep_for(row.pullAfter);
+        first->Stop();
+    }
+    for (int n = 1; n <= row.freshDevices; ++n) {
+        std::this_thread::sleep_for(row.gap);
+        auto device = Connect();
+        EXPECT_TRUE(WaitUntil([&] { return device->Programmings() == 1; }, 8s)) << "fresh device " << n;
+        EXPECT_EQ(device->Image(), MakeArray(config_)) << "fresh device " << n;
+        // Its outcome line follows the programming; the device leaves after it.
+        std::this_thread::sleep_for(500ms);
+        device->Stop();
+    }
+    station->Signal(SIGINT);
+    const CliResult result = station->Wait(10s);
+    EXPECT_NE(result.out.find(row.summary), std::string::npos) << result.out << result.err;
+}
+
+sim::Faults HangsUpAfterProgramming()
+{
+    sim::Faults faults;
+    faults.hangupAfterProgramming = true;
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, CliStationTimingTest,
+    ::testing::Values(
+        TimingCase{"PulledAtTheSuccessLine", {}, false, kProgrammed.c_str(), 0ms, 500ms, 2,
+            "Devices programmed: 3, failures: 0\n"},
+        TimingCase{"PulledDuringTheReadBack", HangsUpAfterProgramming(), false, kProgrammed.c_str(), 0ms, 1500ms, 2,
+            "Devices programmed: 3, failures: 0\n"},
+        TimingCase{"SwappedWithinASecond", {}, false, kProgrammed.c_str(), 1200ms, 300ms, 1,
+            "Devices programmed: 2, failures: 0\n"},
+        TimingCase{"SwappedAfterFiveSeconds", {}, false, kProgrammed.c_str(), 1200ms, 5s, 1,
+            "Devices programmed: 2, failures: 0\n"},
+        TimingCase{"AFailedDeviceThatStays", Failing(), false, kBlocksFailed.c_str(), -1ms, 0ms, 0,
+            "Devices programmed: 0, failures: 1\n"},
+        TimingCase{"AFailedDeviceSwappedForAFreshOne", Failing(), true, kBlocksFailed.c_str(), 0ms, 300ms, 1,
+            "Devices programmed: 1, failures: 1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A port that does not open is told once with its reason, and again when the
@@ -293,7 +368,7 @@ TEST_F(CliStationTest, APortThatDoesNotOpenIsToldOnceAndAgainWhenTheReasonChange
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.err, notOpened), 2) << result.err;
+    EXPECT_EQ(StationLines(result.err, Link(), notOpened), 2) << result.err;
     EXPECT_EQ(CountOf(result.err, "no such port (No such file or directory)\n"), 1) << result.err;
     EXPECT_EQ(CountOf(result.err, "not a serial device"), 1) << result.err;
 }
@@ -311,7 +386,7 @@ TEST_F(CliStationTest, WhenAFailedDeviceFallsSilentTheStationSaysItWaitsForItsDi
     station->Signal(SIGINT);
     const CliResult result = station->Wait(10s);
 
-    EXPECT_EQ(StationLines(result.out, waiting), 1) << result.out;
+    EXPECT_EQ(StationLines(result.out, Link(), waiting), 1) << result.out;
     EXPECT_EQ(replacement->Programmings(), 0) << "taken for the failed device";
 }
 

@@ -15,7 +15,7 @@ struct ParseCase {
     std::vector<std::string> args;
     unsigned accepted;
     std::vector<std::string> operands;
-    std::optional<std::string> port;
+    std::vector<std::string> ports;
     bool json;
     bool repeat;
     bool help;
@@ -28,9 +28,9 @@ constexpr unsigned kAll = kPortOption | kJsonOption | kRepeatOption;
 
 const ParseCase kParseCases[] = {
     {"OperandsOnly", {"a.bin", "b.ini"}, 0, {"a.bin", "b.ini"}, {}, false, false, false, nullptr},
-    {"PortAsNextArgument", {"--port", "COM3", "a.bin"}, kAll, {"a.bin"}, "COM3", false, false, false, nullptr},
-    {"PortWithEquals", {"a.bin", "--port=COM12"}, kAll, {"a.bin"}, "COM12", false, false, false, nullptr},
-    {"PortEmptyWithEquals", {"--port=", "a.bin"}, kAll, {"a.bin"}, "", false, false, false, nullptr},
+    {"PortAsNextArgument", {"--port", "COM3", "a.bin"}, kAll, {"a.bin"}, {"COM3"}, false, false, false, nullptr},
+    {"PortWithEquals", {"a.bin", "--port=COM12"}, kAll, {"a.bin"}, {"COM12"}, false, false, false, nullptr},
+    {"PortEmptyWithEquals", {"--port=", "a.bin"}, kAll, {"a.bin"}, {""}, false, false, false, nullptr},
     {"FlagsAnywhere", {"--repeat", "a.bin", "--json"}, kAll, {"a.bin"}, {}, true, true, false, nullptr},
     {"ShortHelp", {"-h"}, 0, {}, {}, false, false, true, nullptr},
     {"DoubleDashEndsOptions", {"--", "--json", "-h"}, kAll, {"--json", "-h"}, {}, false, false, false, nullptr},
@@ -39,8 +39,15 @@ const ParseCase kParseCases[] = {
     {"UnknownOption", {"--fast"}, kAll, {}, {}, false, false, false, "unknown option --fast"},
     {"PortWithoutName", {"a.bin", "--port"}, kAll, {}, {}, false, false, false, "--port needs a port name"},
     {"FlagWithValue", {"--repeat=yes"}, kAll, {}, {}, false, false, false, "--repeat takes no value"},
+    {"PortsOfAStation", {"a.bin", "--repeat", "--port", "COM1", "--port=COM2"}, kAll, {"a.bin"}, {"COM1", "COM2"},
+        false, true, false, nullptr},
+    {"PortTwiceWithoutRepeat", {"--port", "COM1", "a.bin", "--port", "COM2"}, kAll, {}, {}, false, false, false,
+        "--port given twice (several ports need --repeat)"},
+    {"SamePortTwice", {"--repeat", "--port", "COM1", "--port", "COM2", "--port", "COM1"}, kAll, {}, {}, false,
+        false, false, "--port COM1 given twice"},
+    {"AllPortsBesideAnother", {"--repeat", "--port", "COM1", "--port", "all"}, kAll, {}, {}, false, false, false,
+        "--port all takes every port: no other --port beside it"},
     // An option given twice is refused, never the last one taken.
-    {"PortTwice", {"--port", "COM1", "a.bin", "--port=COM2"}, kAll, {}, {}, false, false, false, "--port given twice"},
     {"ShowTwice", {"--show", "1", "--show", "2"}, kShowOption, {}, {}, false, false, false, "--show given twice"},
     {"SwitchTwice", {"--json", "--json"}, kAll, {}, {}, false, false, false, "--json given twice"},
     {"TwiceAfterDoubleDashIsAnOperand", {"--json", "--", "--json"}, kAll, {"--json"}, {}, true, false, false, nullptr},
@@ -62,7 +69,7 @@ TEST_P(ParseInvocationTest, TakesTheArgumentsApart)
     }
     const Invocation invocation = ParseInvocation(row.args, row.accepted);
     EXPECT_EQ(invocation.operands, row.operands);
-    EXPECT_EQ(invocation.port, row.port);
+    EXPECT_EQ(invocation.ports, row.ports);
     EXPECT_EQ(invocation.json, row.json);
     EXPECT_EQ(invocation.repeat, row.repeat);
     EXPECT_EQ(invocation.help, row.help);

@@ -63,6 +63,22 @@ TEST(SimulatedDeviceTest, ServesOneExchangeAfterAnother)
     EXPECT_EQ(report.texts, std::vector<std::string>{"Данные успешно записаны!"});
 }
 
+// A device pulled the moment its programming was confirmed: the programming
+// completes, and the next exchange meets a line that is gone.
+TEST(SimulatedDeviceTest, AHangUpAfterProgrammingLeavesTheNextExchangeUnanswered)
+{
+    test::SimulatedPorts ports;
+    sim::SimulatedDevice& device = ports.AddDevice(1, {.hangupAfterProgramming = true});
+    auto port = ports.MakePort();
+    SilentReport report;
+
+    EXPECT_TRUE(ProgramDevice(*port, "COM1", EditedImage(), report));
+    EXPECT_EQ(device.Image(), EditedImage());
+    ConfigImage image{};
+    EXPECT_FALSE(ReadDevice(*port, "COM1", image, report));
+    EXPECT_FALSE(device.Serving());
+}
+
 // The search closes the port right after the acknowledgement, while the device
 // is still sending its image: as on a serial line, what the port did not read
 // is lost with its close and never meets the next exchange, which comes later,
