@@ -151,8 +151,9 @@ SimulatedDevice::Impl::Wait SimulatedDevice::Impl::WriteByte(uint8_t byte) const
 void SimulatedDevice::Impl::HangUp()
 {
     Log("hang-up: the terminal is closed, serving ends");
-    terminal->Close();
+    // Serving ends first: whoever sees the line go sees a device that no longer serves.
     serving = false;
+    terminal->Close();
 }
 
 SimulatedDevice::Impl::Wait SimulatedDevice::Impl::SendReply(
