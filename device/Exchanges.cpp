@@ -25,9 +25,6 @@ constexpr uint8_t kBlockRejected = 0x87;
 // Rejections over the whole transfer, never reset from one block to the next.
 constexpr int kRejectionsTolerated = 4;
 
-// Bytes 0..125 decide a compare; the CRC bytes take no part.
-constexpr std::size_t kComparedBytes = kImageCrcOffset;
-
 enum class Outcome {
     PortNotOpened,
     CommandNotSent,
@@ -190,11 +187,6 @@ bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& imag
 std::string PortNotOpenedText(const std::string& portName)
 {
     return MessageOf(Outcome::PortNotOpened).text + PortNameUtf8(portName);
-}
-
-bool SameConfiguration(const ConfigImage& a, const ConfigImage& b)
-{
-    return std::equal(a.begin(), a.begin() + kComparedBytes, b.begin());
 }
 
 CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,
