@@ -1,9 +1,5 @@
 #include "OpenFailureLine.h"
 
-#include "AppPaths.h"
-#include "PortNames.h"
-#include "SerialDevices.h"
-
 namespace tavrin {
 
 namespace {
@@ -23,9 +19,8 @@ constexpr ReasonText kReasons[] = {
 
 // Who may open the node: the members of its group when that group may read and
 // write it (dialout, as a rule), else its owner alone.
-std::string PermissionText(const std::string& portName)
+std::string PermissionText(const std::string& group)
 {
-    const std::string group = GroupThatMayOpen(PortPath(portName, PortsDir()));
     if (group.empty())
         return "permission denied: only the owner of the device may open it";
     return "permission denied: the user must be in the group " + group + " (sudo usermod -aG " + group +
@@ -34,9 +29,9 @@ std::string PermissionText(const std::string& portName)
 
 }  // namespace
 
-std::string OpenFailureLine(const OpenFailure& why, const std::string& portName)
+std::string OpenFailureLine(const OpenFailure& why)
 {
-    std::string text = why.reason == OpenFailureReason::PermissionDenied ? PermissionText(portName) : "";
+    std::string text = why.reason == OpenFailureReason::PermissionDenied ? PermissionText(why.group) : "";
     for (const ReasonText& entry : kReasons)
         if (entry.reason == why.reason)
             text = entry.text;
