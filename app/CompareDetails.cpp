@@ -67,7 +67,7 @@ int PagePosition(const RecordField& field)
 QString CompareDetails(const ConfigImage& device, const DeviceConfig& window)
 {
     const ConfigImage windowImage = MakeArray(window);
-    if (std::equal(device.begin(), device.begin() + kImageCrcOffset, windowImage.begin()))
+    if (SameConfiguration(device, windowImage))
         return {};
     // What differs is what the device would store; the window's side is told as its page shows it.
     DeviceConfig onDevice;

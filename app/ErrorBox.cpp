@@ -9,37 +9,46 @@
 namespace tavrin {
 namespace {
 
-struct ConditionText {
-    FileCondition condition;
-    const char* text;
-};
-
-constexpr ConditionText kRussian[] = {
-    {FileCondition::FileNotFound, "Файл не найден"},
-    {FileCondition::PathNotFound, "Путь не найден"},
-    {FileCondition::AccessDenied, "Нет доступа"},
-    {FileCondition::DiskFull, "Диск заполнен"},
-    {FileCondition::InvalidFileName, "Неверное имя файла"},
-    {FileCondition::ReadBeyondEndOfFile, "Чтение за концом файла"},
-    {FileCondition::NotARegularFile, "Не является файлом"},
-    {FileCondition::NotAFolder, "Не является папкой"},
-    {FileCondition::LinksLoop, "Символические ссылки образуют петлю"},
-    {FileCondition::FileTooLarge, "Файл слишком велик"},
-    {FileCondition::FileInUse, "Файл используется другой программой"},
-    {FileCondition::TextNotInItsEncoding, "Текст файла не соответствует его кодировке"},
-    {FileCondition::NoFieldsSection, "Нет раздела [Fields]"},
-    {FileCondition::ProgramPathUnknown, "Система не сообщила путь к программе"},
-};
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString ConditionInRussian(const StorageError& error)
 {
     const QString detail = QString::fromStdString(error.Detail());
-    if (error.Condition() == FileCondition::CharacterNotInCp1251)
-        return QString::fromUtf8("Значение «%1» содержит символ, которого нет в кодировке Windows-1251").arg(detail);
-    for (const ConditionText& c : kRussian)
-        if (c.condition == error.Condition())
-            return QString::fromUtf8(c.text);
-    return QString::fromUtf8("Ошибка ввода-вывода (%1)").arg(detail);
+    switch (error.Condition()) {
+    case FileCondition::FileNotFound:
+        return Text("Файл не найден");
+    case FileCondition::PathNotFound:
+        return Text("Путь не найден");
+    case FileCondition::AccessDenied:
+        return Text("Нет доступа");
+    case FileCondition::DiskFull:
+        return Text("Диск заполнен");
+    case FileCondition::InvalidFileName:
+        return Text("Неверное имя файла");
+    case FileCondition::ReadBeyondEndOfFile:
+        return Text("Чтение за концом файла");
+    case FileCondition::NotARegularFile:
+        return Text("Не является файлом");
+    case FileCondition::NotAFolder:
+        return Text("Не является папкой");
+    case FileCondition::LinksLoop:
+        return Text("Символические ссылки образуют петлю");
+    case FileCondition::FileTooLarge:
+        return Text("Файл слишком велик");
+    case FileCondition::FileInUse:
+        return Text("Файл используется другой программой");
+    case FileCondition::TextNotInItsEncoding:
+        return Text("Текст файла не соответствует его кодировке");
+    case FileCondition::CharacterNotInCp1251:
+        return Text("Значение «%1» содержит символ, которого нет в кодировке Windows-1251").arg(detail);
+    case FileCondition::NoFieldsSection:
+        return Text("Нет раздела [Fields]");
+    case FileCondition::ProgramPathUnknown:
+        return Text("Система не сообщила путь к программе");
+    case FileCondition::Other:
+        break;
+    }
+    return Text("Ошибка ввода-вывода (%1)").arg(detail);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,16 +18,22 @@ namespace tavrin {
 namespace {
 
 struct BoxLook {
-    ReportKind kind;
     const char* caption;
     QMessageBox::Icon icon;
 };
 
-constexpr BoxLook kLooks[] = {
-    {ReportKind::Error, "Ошибка", QMessageBox::Warning},
-    {ReportKind::Information, "Информация", QMessageBox::NoIcon},
-    {ReportKind::Success, "OK", QMessageBox::Information},
-};
+std::optional<BoxLook> LookOf(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Error:
+        return BoxLook{"Ошибка", QMessageBox::Warning};
+    case ReportKind::Information:
+        return BoxLook{"Информация", QMessageBox::NoIcon};
+    case ReportKind::Success:
+        return BoxLook{"OK", QMessageBox::Information};
+    }
+    return std::nullopt;  // a value outside the enumerators
+}
 
 // The widest line of a text in a widget's font.
 int WidestLine(const QWidget* widget, const QString& text)
@@ -84,16 +91,13 @@ void FitCaption(QMessageBox* box)
 
 std::unique_ptr<QMessageBox> MakeReportBox(ReportKind kind, const QString& text, QWidget* owner)
 {
-    for (const BoxLook& look : kLooks) {
-        if (look.kind == kind) {
-            auto box =
-                std::make_unique<QMessageBox>(look.icon, QString::fromUtf8(look.caption), text, QMessageBox::Ok, owner);
-            box->setObjectName("ReportBox");
-            FitCaption(box.get());
-            return box;
-        }
-    }
-    return nullptr;
+    const std::optional<BoxLook> look = LookOf(kind);
+    if (!look)
+        return nullptr;
+    auto box = std::make_unique<QMessageBox>(look->icon, QString::fromUtf8(look->caption), text, QMessageBox::Ok, owner);
+    box->setObjectName("ReportBox");
+    FitCaption(box.get());
+    return box;
 }
 
 void MessageBoxReport::Report(ReportKind kind, const std::string& text)

@@ -26,24 +26,24 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Each state in words and in a colour that tells it from across the room.
 struct StateLook {
-    LaneState state;
     const char* words;
     const char* colour;
 };
 
-constexpr StateLook kStateLooks[] = {
-    {LaneState::Waiting, "Ожидание устройства", "#d0d0d0"},
-    {LaneState::Programming, "Программирование", "#ffd24d"},
-    {LaneState::Done, "Готово", "#5cc85c"},
-    {LaneState::Failed, "Ошибка", "#ff5c5c"},
-};
-
-const StateLook& LookOf(LaneState state)
+StateLook LookOf(LaneState state)
 {
-    for (const StateLook& look : kStateLooks)
-        if (look.state == state)
-            return look;
-    return kStateLooks[0];
+    constexpr StateLook kWaiting{"Ожидание устройства", "#d0d0d0"};
+    switch (state) {
+    case LaneState::Waiting:
+        return kWaiting;
+    case LaneState::Programming:
+        return {"Программирование", "#ffd24d"};
+    case LaneState::Done:
+        return {"Готово", "#5cc85c"};
+    case LaneState::Failed:
+        return {"Ошибка", "#ff5c5c"};
+    }
+    return kWaiting;  // a value outside the enumerators
 }
 
 QString CountsText(const LaneCounts& counts)
@@ -245,7 +245,7 @@ void StationWindow::ShowState(const std::string& portName, LaneState state, cons
     const auto row = rows_.find(portName);
     if (row == rows_.end())
         return;
-    const StateLook& look = LookOf(state);
+    const StateLook look = LookOf(state);
     row->second.state->setText(Text(look.words));
     row->second.state->setStyleSheet(QString("background-color: %1; padding: 6px;").arg(look.colour));
     row->second.counts->setText(CountsText(counts));

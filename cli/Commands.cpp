@@ -77,7 +77,7 @@ int ExitFor(bool succeeded)
 int Read(const Invocation& invocation)
 {
     RequireOutputKind(invocation.operands[0], false);
-    ConsoleReport report(*invocation.port);
+    ConsoleReport report;
     ConfigImage image{};
     const bool read = ReadDevice(*CommandPort(invocation).Interruptible(), *invocation.port, image, report);
     if (!read || StopRequested())
@@ -96,7 +96,7 @@ int Program(const Invocation& invocation)
     const ConfigImage image = MakeArray(LoadRecord(invocation.operands[0]));
     CommandPort port(invocation);
     CommandJournal journal(invocation);
-    ConsoleReport report(*invocation.port);
+    ConsoleReport report;
     const bool programmed = ProgramDevice(*port.Interruptible(), *invocation.port, image, report);
     if (programmed)
         journal.Keep(JournalOperation::Program, image);
@@ -115,7 +115,7 @@ void PrintDifferences(const ConfigImage& deviceImage, const ConfigImage& fileIma
 int Compare(const Invocation& invocation)
 {
     const ConfigImage windowImage = MakeArray(LoadRecord(invocation.operands[0]));
-    ConsoleReport report(*invocation.port);
+    ConsoleReport report;
     ConfigImage deviceImage{};
     const CompareResult result =
         CompareDevice(*CommandPort(invocation).Interruptible(), *invocation.port, windowImage, deviceImage, report);

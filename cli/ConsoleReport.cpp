@@ -23,7 +23,7 @@ void ConsoleReport::ReportOpenFailure(const std::string& text, const OpenFailure
 {
     Report(ReportKind::Error, text);
     if (!StopRequested() && why.reason != OpenFailureReason::None)
-        std::cerr << OpenFailureLine(why, portName_) << std::endl;
+        std::cerr << OpenFailureLine(why) << std::endl;
 }
 
 void ConsoleSearchLog::AppendLog(const std::string& text)

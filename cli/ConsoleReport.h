@@ -12,13 +12,9 @@ namespace tavrin::cli {
 // Errors go to standard error, every other outcome to standard output.
 class ConsoleReport : public DeviceReport {
 public:
-    explicit ConsoleReport(std::string portName) : portName_(std::move(portName)) { }
     void Report(ReportKind kind, const std::string& text) override;
     // The error's line, then the reason on a line of its own.
     void ReportOpenFailure(const std::string& text, const OpenFailure& why) override;
-
-private:
-    std::string portName_;
 };
 
 // The search log on standard output as it grows, its "\r\n" as newlines.

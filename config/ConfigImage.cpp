@@ -1,5 +1,6 @@
 #include "ConfigImage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Crc16.h"
@@ -91,6 +92,11 @@ std::string GetNumber(uint8_t length, const uint8_t* field)
 uint16_t ImageCrc(const ConfigImage& image) { return Crc16(image.data(), kImageCrcOffset); }
 
 bool ImageCrcMatches(const ConfigImage& image) { return GetCrc(image.data() + kImageCrcOffset) == ImageCrc(image); }
+
+bool SameConfiguration(const ConfigImage& a, const ConfigImage& b)
+{
+    return std::equal(a.begin(), a.begin() + kImageCrcOffset, b.begin());
+}
 
 ConfigImage MakeArray(const DeviceConfig& config)
 {

@@ -27,4 +27,8 @@ uint16_t ImageCrc(const ConfigImage& image);
 // True when bytes 126..127 hold ImageCrc(image).
 bool ImageCrcMatches(const ConfigImage& image);
 
+// True when two images hold the same configuration, as a compare judges:
+// bytes 0..125, the CRC aside.
+bool SameConfiguration(const ConfigImage& a, const ConfigImage& b);
+
 }  // namespace tavrin

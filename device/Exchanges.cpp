@@ -25,9 +25,6 @@ constexpr uint8_t kBlockRejected = 0x87;
 // Rejections over the whole transfer, never reset from one block to the next.
 constexpr int kRejectionsTolerated = 4;
 
-// Bytes 0..125 decide a compare; the CRC bytes take no part.
-constexpr std::size_t kComparedBytes = kImageCrcOffset;
-
 enum class Outcome {
     PortNotOpened,
     CommandNotSent,
@@ -44,36 +41,45 @@ enum class Outcome {
 };
 
 struct OutcomeMessage {
-    Outcome outcome;
     ReportKind kind;
     const char* text;
 };
 
 // The device's own texts, misspellings included; users and manuals know them so.
-constexpr OutcomeMessage kMessages[] = {
-    {Outcome::PortNotOpened, ReportKind::Error, "Не удается открыть порт: "},
-    {Outcome::CommandNotSent, ReportKind::Error, "Ошибка передачи данных..."},
-    {Outcome::NoAnswer, ReportKind::Error, "Устройство не отвечает"},
-    {Outcome::AnswerUnrecognised, ReportKind::Error, "Ответ не распознан, повторите попытку"},
-    {Outcome::ImageIncomplete, ReportKind::Error, "Ошибка према данных"},
-    {Outcome::ImageCrcWrong, ReportKind::Error, "Ошибка контрольной суммы"},
-    {Outcome::Equal, ReportKind::Information, "Данные совпадают"},
-    {Outcome::Differ, ReportKind::Information, "Данные не совпадают!"},
-    {Outcome::BlocksNotAccepted, ReportKind::Error, "Не удается передать данные, ошибка CRC..."},
-    {Outcome::FinalCrcMissing, ReportKind::Error, "Устройство не отвечает. (result)"},
-    {Outcome::FinalCrcWrong, ReportKind::Error, "Ошибка CRC записанных данных. Повторите запись."},
-    {Outcome::Programmed, ReportKind::Success, "Данные успешно записаны!"},
-};
-
-const OutcomeMessage& MessageOf(Outcome outcome)
+OutcomeMessage MessageOf(Outcome outcome)
 {
-    return *std::find_if(std::begin(kMessages), std::end(kMessages),
-        [outcome](const OutcomeMessage& entry) { return entry.outcome == outcome; });
+    switch (outcome) {
+    case Outcome::PortNotOpened:
+        return {ReportKind::Error, "Не удается открыть порт: "};
+    case Outcome::CommandNotSent:
+        return {ReportKind::Error, "Ошибка передачи данных..."};
+    case Outcome::NoAnswer:
+        return {ReportKind::Error, "Устройство не отвечает"};
+    case Outcome::AnswerUnrecognised:
+        return {ReportKind::Error, "Ответ не распознан, повторите попытку"};
+    case Outcome::ImageIncomplete:
+        return {ReportKind::Error, "Ошибка према данных"};
+    case Outcome::ImageCrcWrong:
+        return {ReportKind::Error, "Ошибка контрольной суммы"};
+    case Outcome::Equal:
+        return {ReportKind::Information, "Данные совпадают"};
+    case Outcome::Differ:
+        return {ReportKind::Information, "Данные не совпадают!"};
+    case Outcome::BlocksNotAccepted:
+        return {ReportKind::Error, "Не удается передать данные, ошибка CRC..."};
+    case Outcome::FinalCrcMissing:
+        return {ReportKind::Error, "Устройство не отвечает. (result)"};
+    case Outcome::FinalCrcWrong:
+        return {ReportKind::Error, "Ошибка CRC записанных данных. Повторите запись."};
+    case Outcome::Programmed:
+        return {ReportKind::Success, "Данные успешно записаны!"};
+    }
+    return {ReportKind::Error, ""};  // a value outside the enumerators
 }
 
 void Tell(DeviceReport& report, Outcome outcome)
 {
-    const OutcomeMessage& message = MessageOf(outcome);
+    const OutcomeMessage message = MessageOf(outcome);
     report.Report(message.kind, message.text);
 }
 
@@ -190,11 +196,6 @@ bool ReadDevice(SerialPort& port, const std::string& portName, ConfigImage& imag
 std::string PortNotOpenedText(const std::string& portName)
 {
     return MessageOf(Outcome::PortNotOpened).text + PortNameUtf8(portName);
-}
-
-bool SameConfiguration(const ConfigImage& a, const ConfigImage& b)
-{
-    return std::equal(a.begin(), a.begin() + kComparedBytes, b.begin());
 }
 
 CompareResult CompareDevice(SerialPort& port, const std::string& portName, const ConfigImage& windowImage,

@@ -63,10 +63,6 @@ bool ProgramDevice(SerialPort& port, const std::string& portName, const ConfigIm
 // The error for a port that would not open: "Не удается открыть порт: COM1".
 std::string PortNotOpenedText(const std::string& portName);
 
-// True when two images hold the same configuration, as a compare judges:
-// bytes 0..125, the CRC aside.
-bool SameConfiguration(const ConfigImage& a, const ConfigImage& b);
-
 // The identification exchange on a port that Open has just opened: flush, send
 // 0x11 0xFF, read 2 bytes; true when they are 0xEE 0x00.
 bool Identify(SerialPort& port);

@@ -17,6 +17,7 @@ namespace tavrin {
 // zero, "com" in any case); nothing for any other name.
 std::optional<int> ComPortNumber(const std::string& name);
 
+// What the port's open is given for a port name.
 // POSIX: "COMn" resolves to <portsDir>/COMn when that alias entry exists, even
 // as a dangling link, and otherwise to /dev/ttyS(n-1). A name holding '/' is a
 // path used as it stands; an empty name stays empty; any other name is taken
@@ -24,9 +25,6 @@ std::optional<int> ComPortNumber(const std::string& name);
 // Windows: "COMn" is opened in the device namespace as "\\.\COMn" (COM10 and
 // above exist only there); every other name is used as it stands. portsDir
 // plays no part.
-std::string ResolvePortName(const std::string& name, const std::string& portsDir);
-
-// What the port's open is given for a port name: ResolvePortName of it.
 std::string PortPath(const std::string& name, const std::string& portsDir);
 
 // The port name that a Windows-1251 text names (the settings file's "Port Name").

@@ -6,7 +6,7 @@
 
 namespace tavrin {
 
-std::string ResolvePortName(const std::string& name, const std::string& portsDir)
+std::string PortPath(const std::string& name, const std::string& portsDir)
 {
     if (name.empty() || name.find('/') != std::string::npos)
         return name;
@@ -22,8 +22,6 @@ std::string ResolvePortName(const std::string& name, const std::string& portsDir
     }
     return "/dev/ttyS" + std::to_string(*number - 1);
 }
-
-std::string PortPath(const std::string& name, const std::string& portsDir) { return ResolvePortName(name, portsDir); }
 
 // The file system names its nodes in UTF-8.
 std::string PortNameFromText(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }

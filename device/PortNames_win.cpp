@@ -2,12 +2,10 @@
 
 namespace tavrin {
 
-std::string ResolvePortName(const std::string& name, const std::string&)
+std::string PortPath(const std::string& name, const std::string&)
 {
     return ComPortNumber(name) ? "\\\\.\\" + name : name;
 }
-
-std::string PortPath(const std::string& name, const std::string& portsDir) { return ResolvePortName(name, portsDir); }
 
 // The open takes the program's own single-byte texts as they stand.
 std::string PortNameFromText(const std::string& cp1251) { return cp1251; }

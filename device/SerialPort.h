@@ -30,6 +30,9 @@ struct OpenFailure {
     long holderPid = 0;  // for a held port: the holder's process ID, 0 when unknown (always on Windows)
     std::string holderName;  // and its program name ("minicom") as the kernel keeps it, "" when unknown
     std::string systemText;  // the system's own words (UTF-8), "" when it gave none
+    // For a port this user may not open: the group whose members may
+    // ("dialout"), "" when only the node's owner may (always on Windows).
+    std::string group;
 
     // The holder as the messages name it ("minicom, PID 4242"), "" when
     // unknown. Any user names a program of theirs as they like: its control

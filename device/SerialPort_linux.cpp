@@ -21,6 +21,7 @@
 
 #include "PortHolders_linux.h"
 #include "PortNames.h"
+#include "SerialDevices.h"
 #include "SystemTerminals_linux.h"
 
 namespace tavrin {
@@ -78,7 +79,7 @@ std::string SystemText(int error)
 
 OpenFailure Because(OpenFailureReason reason, int error = 0)
 {
-    return {reason, 0, "", error != 0 ? SystemText(error) : ""};
+    return {reason, 0, "", error != 0 ? SystemText(error) : "", ""};
 }
 
 OpenFailure HeldBy(std::optional<PortHolder> holder, int error = 0)
@@ -200,7 +201,10 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         struct stat node { };
         if (reason == OpenFailureReason::HeldByAnotherProgram && stat(path.c_str(), &node) == 0)
             return OpenFailed(HeldBy(Look().HolderOf(node), error));
-        return OpenFailed(Because(reason, error));
+        OpenFailure why = Because(reason, error);
+        if (reason == OpenFailureReason::PermissionDenied)
+            why.group = GroupThatMayOpen(path);
+        return OpenFailed(why);
     }
     termios settings{};
     if (tcgetattr(fd_, &settings) != 0)

@@ -94,7 +94,7 @@ constexpr OpenError kOpenErrors[] = {
     {ERROR_SHARING_VIOLATION, OpenFailureReason::HeldByAnotherProgram},
 };
 
-OpenFailure Because(OpenFailureReason reason, DWORD error) { return {reason, 0, "", SystemErrorText(error)}; }
+OpenFailure Because(OpenFailureReason reason, DWORD error) { return {reason, 0, "", SystemErrorText(error), ""}; }
 
 OpenFailure OpenErrorFailure(DWORD error)
 {

@@ -1,45 +1,45 @@
 #include "OpenFailureLine.h"
 
-#include "AppPaths.h"
-#include "PortNames.h"
-#include "SerialDevices.h"
-
 namespace tavrin {
 
 namespace {
 
-struct ReasonText {
-    OpenFailureReason reason;
-    const char* text;
-};
-
-constexpr ReasonText kReasons[] = {
-    {OpenFailureReason::NotFound, "no such port"},
-    {OpenFailureReason::HeldByAnotherProgram, "held by another program"},
-    {OpenFailureReason::NotASerialDevice, "not a serial device"},
-    {OpenFailureReason::SettingsRefused, "line settings refused"},
-    {OpenFailureReason::SystemError, "refused by the system"},
-};
-
 // Who may open the node: the members of its group when that group may read and
 // write it (dialout, as a rule), else its owner alone.
-std::string PermissionText(const std::string& portName)
+std::string PermissionText(const std::string& group)
 {
-    const std::string group = GroupThatMayOpen(PortPath(portName, PortsDir()));
     if (group.empty())
         return "permission denied: only the owner of the device may open it";
     return "permission denied: the user must be in the group " + group + " (sudo usermod -aG " + group +
         " $USER), then log in again";
 }
 
+std::string ReasonText(const OpenFailure& why)
+{
+    switch (why.reason) {
+    case OpenFailureReason::None:
+        return "";
+    case OpenFailureReason::NotFound:
+        return "no such port";
+    case OpenFailureReason::PermissionDenied:
+        return PermissionText(why.group);
+    case OpenFailureReason::HeldByAnotherProgram:
+        return "held by another program";
+    case OpenFailureReason::NotASerialDevice:
+        return "not a serial device";
+    case OpenFailureReason::SettingsRefused:
+        return "line settings refused";
+    case OpenFailureReason::SystemError:
+        return "refused by the system";
+    }
+    return "";  // a value outside the enumerators
+}
+
 }  // namespace
 
-std::string OpenFailureLine(const OpenFailure& why, const std::string& portName)
+std::string OpenFailureLine(const OpenFailure& why)
 {
-    std::string text = why.reason == OpenFailureReason::PermissionDenied ? PermissionText(portName) : "";
-    for (const ReasonText& entry : kReasons)
-        if (entry.reason == why.reason)
-            text = entry.text;
+    std::string text = ReasonText(why);
     if (const std::string holder = why.Holder(); !holder.empty())
         text += ": " + holder;
     if (!why.systemText.empty())

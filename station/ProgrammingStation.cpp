@@ -257,7 +257,7 @@ void Lane::Program(const Probe& probe, std::size_t index)
 void Lane::TellOpenFailure()
 {
     const OpenFailure& why = port_.LastOpenFailure();
-    const std::string reason = OpenFailureLine(why, portName_);
+    const std::string reason = OpenFailureLine(why);
     if (reason == toldOpenFailure_)
         return;
     toldOpenFailure_ = reason;

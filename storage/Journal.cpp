@@ -138,12 +138,16 @@ std::vector<NamedEntry> ListEntries(const std::string& dir)
     return entries;
 }
 
-// The first 128 bytes of an entry; empty when it cannot be read whole.
-std::optional<std::string> EntryBytes(const std::string& path)
+// The image of an entry's first 128 bytes; empty when it cannot be read whole.
+std::optional<ConfigImage> EntryImage(const std::string& path)
 {
     try {
-        std::optional<std::string> bytes = ReadFileIfExists(path, kImageSize);
-        return bytes && bytes->size() == kImageSize ? bytes : std::nullopt;
+        const std::optional<std::string> bytes = ReadFileIfExists(path, kImageSize);
+        if (!bytes || bytes->size() != kImageSize)
+            return std::nullopt;
+        ConfigImage image;
+        std::ranges::copy(*bytes, image.begin());
+        return image;
     } catch (const StorageError&) {
         return std::nullopt;
     }
@@ -152,11 +156,11 @@ std::optional<std::string> EntryBytes(const std::string& path)
 // Whether two entries hold other configurations (the CRC bytes aside).
 std::optional<bool> Differ(const std::string& path, const std::string& otherPath)
 {
-    const std::optional<std::string> bytes = EntryBytes(path);
-    const std::optional<std::string> other = EntryBytes(otherPath);
-    if (!bytes || !other)
+    const std::optional<ConfigImage> image = EntryImage(path);
+    const std::optional<ConfigImage> other = EntryImage(otherPath);
+    if (!image || !other)
         return std::nullopt;
-    return bytes->compare(0, kImageCrcOffset, *other, 0, kImageCrcOffset) != 0;
+    return !SameConfiguration(*image, *other);
 }
 
 // Makes the journal's folder when it is missing. A path that leads to no
@@ -243,7 +247,7 @@ void Journal::Write(JournalOperation operation, const std::string& portName, con
     const auto newest = std::ranges::find_if(
         entries.rbegin(), entries.rend(), [&entry](const NamedEntry& e) { return e.port == entry.port; });
     if (operation == JournalOperation::Read && newest != entries.rend() && newest->operation == operation &&
-        EntryBytes(newest->path) == bytes)
+        EntryImage(newest->path) == image)
         return;
     // The newest entry has the highest number, so the one written now is the
     // newest and never among the oldest that go. Another program may be

@@ -3,36 +3,43 @@
 namespace tavrin {
 namespace {
 
-struct ConditionText {
-    FileCondition condition;
-    const char* text;
-};
-
-constexpr ConditionText kEnglish[] = {
-    {FileCondition::FileNotFound, "file not found"},
-    {FileCondition::PathNotFound, "path not found"},
-    {FileCondition::AccessDenied, "access denied"},
-    {FileCondition::DiskFull, "disk full"},
-    {FileCondition::InvalidFileName, "invalid file name"},
-    {FileCondition::ReadBeyondEndOfFile, "read beyond end of file"},
-    {FileCondition::NotARegularFile, "not a regular file"},
-    {FileCondition::NotAFolder, "not a folder"},
-    {FileCondition::LinksLoop, "symbolic links loop"},
-    {FileCondition::FileTooLarge, "file too large"},
-    {FileCondition::FileInUse, "file in use"},
-    {FileCondition::TextNotInItsEncoding, "text not valid in the encoding its byte-order mark names"},
-    {FileCondition::NoFieldsSection, "no [Fields] section"},
-    {FileCondition::ProgramPathUnknown, "the program's own path cannot be found"},
-};
-
 std::string English(FileCondition condition, const std::string& detail)
 {
-    if (condition == FileCondition::CharacterNotInCp1251)
+    switch (condition) {
+    case FileCondition::FileNotFound:
+        return "file not found";
+    case FileCondition::PathNotFound:
+        return "path not found";
+    case FileCondition::AccessDenied:
+        return "access denied";
+    case FileCondition::DiskFull:
+        return "disk full";
+    case FileCondition::InvalidFileName:
+        return "invalid file name";
+    case FileCondition::ReadBeyondEndOfFile:
+        return "read beyond end of file";
+    case FileCondition::NotARegularFile:
+        return "not a regular file";
+    case FileCondition::NotAFolder:
+        return "not a folder";
+    case FileCondition::LinksLoop:
+        return "symbolic links loop";
+    case FileCondition::FileTooLarge:
+        return "file too large";
+    case FileCondition::FileInUse:
+        return "file in use";
+    case FileCondition::TextNotInItsEncoding:
+        return "text not valid in the encoding its byte-order mark names";
+    case FileCondition::CharacterNotInCp1251:
         return "\"" + detail + "\" holds a character that Windows-1251 lacks";
-    for (const ConditionText& c : kEnglish)
-        if (c.condition == condition)
-            return c.text;
-    return detail;
+    case FileCondition::NoFieldsSection:
+        return "no [Fields] section";
+    case FileCondition::ProgramPathUnknown:
+        return "the program's own path cannot be found";
+    case FileCondition::Other:
+        return detail;
+    }
+    return detail;  // a value outside the enumerators
 }
 
 }  // namespace

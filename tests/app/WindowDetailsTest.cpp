@@ -88,6 +88,29 @@ TEST_F(WindowDetailsTest, TheAnswersDetailsButtonKeepsOneWordingAndTheCaptionFit
     EXPECT_GE(width, captionWidth + 60);
 }
 
+// The node's group is the system's own ("uucp" on some): the box names the group
+// that the port's failure names, or the owner alone when its group may not open it.
+TEST_F(WindowDetailsTest, APortThisUserMayNotOpenNamesTheGroupThatMay)
+{
+    TForm1& window = StartWindow();
+    MessageBoxReport report(&window, {});
+    OpenFailure why;
+    why.reason = OpenFailureReason::PermissionDenied;
+    why.systemText = "Permission denied";
+    why.group = "uucp";
+    report.ReportOpenFailure("Не удается открыть порт: COM1", why);
+    why.group.clear();
+    report.ReportOpenFailure("Не удается открыть порт: COM1", why);
+
+    ASSERT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(watcher.boxes[0].text, Text("Не удается открыть порт: COM1"));
+    EXPECT_EQ(watcher.boxes[0].informative,
+        Text("Нет доступа к порту. Пользователь должен входить в группу uucp "
+             "(команда «sudo usermod -aG uucp $USER»), после чего нужно заново войти в систему."));
+    EXPECT_EQ(
+        watcher.boxes[1].informative, Text("Нет доступа к порту. Открыть его может только владелец устройства."));
+}
+
 // Enter in the open dialog ends it; the list of names completing the typed one went
 // with it, it stayed over the main window.
 TEST_F(WindowDetailsTest, TheCompletionListGoesWithTheOpenDialog)

@@ -90,6 +90,19 @@ TEST(ConfigImage, WrongCrcDecodesLikeAnyOther)
     EXPECT_FALSE(ImageCrcMatches(image));
 }
 
+TEST(ConfigImage, SameConfigurationWeighsEveryByteButTheCrc)
+{
+    ConfigImage otherCrc = kDefaultImage;
+    otherCrc[126] ^= 0xFF;
+    otherCrc[127] ^= 0x01;
+    EXPECT_TRUE(SameConfiguration(kDefaultImage, otherCrc));
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{125}}) {
+        ConfigImage otherByte = kDefaultImage;
+        otherByte[offset] ^= 0x01;
+        EXPECT_FALSE(SameConfiguration(kDefaultImage, otherByte)) << "byte " << offset;
+    }
+}
+
 TEST(ConfigImage, FlagBitsFollowTheImageOrderNotTheRecordOrder)
 {
     DeviceConfig config;

@@ -24,9 +24,9 @@ struct NameCase {
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
 
-class ResolvePortNameTest : public ::testing::TestWithParam<NameCase> { };
+class PortPathTest : public ::testing::TestWithParam<NameCase> { };
 
-TEST_P(ResolvePortNameTest, ResolvesToTheExpectedNode)
+TEST_P(PortPathTest, ResolvesToTheExpectedNode)
 {
     const NameCase& row = GetParam();
     test::TempDir ports;
@@ -38,10 +38,10 @@ TEST_P(ResolvePortNameTest, ResolvesToTheExpectedNode)
     std::string expected = row.expected;
     if (expected.rfind(kPorts, 0) == 0)
         expected = ports.Path().string() + expected.substr(std::string(kPorts).size());
-    EXPECT_EQ(ResolvePortName(row.name, ports.Path().string()), expected);
+    EXPECT_EQ(PortPath(row.name, ports.Path().string()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ResolvePortNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, PortPathTest,
     ::testing::Values(NameCase{"AliasedComName", "COM3", Alias::File, "<ports>/COM3"},
         NameCase{"DanglingAliasIsStillTheAlias", "COM3", Alias::DanglingLink, "<ports>/COM3"},
         NameCase{"LowerCaseComUsesTheAlias", "com3", Alias::File, "<ports>/COM3"},
@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ResolvePortNameTest,
         NameCase{"EmptyNameStaysEmpty", "", Alias::None, ""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
-TEST(ResolvePortName, WithoutPortsFolderComNamesAreBuiltInPorts)
+TEST(PortPath, WithoutPortsFolderComNamesAreBuiltInPorts)
 {
-    EXPECT_EQ(ResolvePortName("COM4", ""), "/dev/ttyS3");
+    EXPECT_EQ(PortPath("COM4", ""), "/dev/ttyS3");
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ struct NameCase {
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
 
-class ResolvePortNameTest : public ::testing::TestWithParam<NameCase> { };
+class PortPathTest : public ::testing::TestWithParam<NameCase> { };
 
 // COM10 and above exist only in the device namespace; every COMn goes there.
-TEST_P(ResolvePortNameTest, OpensComNamesInTheDeviceNamespace)
+TEST_P(PortPathTest, OpensComNamesInTheDeviceNamespace)
 {
-    EXPECT_EQ(ResolvePortName(GetParam().name, "ignored"), GetParam().expected);
+    EXPECT_EQ(PortPath(GetParam().name, "ignored"), GetParam().expected);
 }
 
 const NameCase kNames[] = {
@@ -35,7 +35,7 @@ const NameCase kNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, ResolvePortNameTest, ::testing::ValuesIn(kNames), [](const auto& info) { return info.param.label; });
+    Names, PortPathTest, ::testing::ValuesIn(kNames), [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace tavrin
