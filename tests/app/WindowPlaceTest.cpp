@@ -46,8 +46,9 @@ TEST_F(WindowPlaceTest, TheWindowLiesWhollyOnTheScreenItOpensOn)
     TForm1& window = StartWindow();
     const QRect available = window.screen()->availableGeometry();
     EXPECT_TRUE(available.contains(window.frameGeometry())) << available.width() << "x" << available.height();
-    if (window.frameGeometry().size() == QSize(window.maximumSize()))
+    if (window.frameGeometry().size() == QSize(window.maximumSize())) {
         EXPECT_EQ(window.pos(), QPoint(210, 104));
+    }
 }
 
 // A screen smaller than the window: the window fills it, can be resized up to its

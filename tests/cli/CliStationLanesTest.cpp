@@ -209,8 +209,10 @@ TEST_P(CliStationListTest, EachDeviceGetsTheNextFile)
             EXPECT_EQ(device->Image(), FileImage(arrival.file)) << line;
         }
         device->Stop();
-        // A failed device is taken for gone after 3 s of silence.
-        std::this_thread::sleep_for(arrival.faults ? 4500ms : 300ms);
+        // A failed device is taken for gone after 3 s of silence over three
+        // probes, which begin up to a probe interval after it went: 4.5 s left
+        // the sanitized build no margin.
+        std::this_thread::sleep_for(arrival.faults ? 6500ms : 300ms);
     }
     const CliResult result = station->Wait(10s);
 
