@@ -1,7 +1,8 @@
 // tavrin-shots FOLDER: renders the main window with each page, the About
 // window, the search window after a search, a compare with differences, the box of a
-// port that does not open, the open dialog and the menus to PNG files in FOLDER, with
-// no COM1, a silent device on COM2 and a simulated one on COM3.
+// port that does not open, the open dialog, the journal, the station at work, the
+// guide and the menus to PNG files in FOLDER, with no COM1, a silent device on COM2
+// and a simulated one on COM3.
 
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include "Pictures.h"
@@ -171,5 +173,47 @@ int main(int argc, char* argv[])
         dialog->reject();
     });
     form1.findChild<QToolButton*>("ToolButton1")->click();
+
+    // The journal after the compare's device was read and programmed.
+    auto closeAnswer = [] {
+        QTimer::singleShot(200, [] {
+            if (auto* answer = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                answer->button(QMessageBox::Ok)->click();
+        });
+    };
+    form1.COM31Click();
+    closeAnswer();
+    form1.findChild<QPushButton*>("BitBtn1")->click();
+    closeAnswer();
+    form1.findChild<QPushButton*>("BitBtn2")->click();
+    QTimer::singleShot(200, [&] {
+        QWidget* journal = QApplication::activeModalWidget();
+        if (!journal)
+            return;
+        journal->resize(560, 300);
+        Settle();
+        ok &= Save(journal, folder, "journal");
+        journal->close();
+    });
+    form1.N16Click();
+
+    // The station programming the window's configuration on COM3, which holds the defaults again.
+    device.SetImage(tavrin::MakeArray(tavrin::DefaultConfig()));
+    form1.N18Click();
+    auto* station = form1.findChild<QWidget*>("StationWindow");
+    auto* stationPorts = station->findChild<QListWidget*>("StationPorts");
+    for (int row = 0; row < stationPorts->count(); ++row)
+        if (stationPorts->item(row)->text() == "COM3")
+            stationPorts->item(row)->setCheckState(Qt::Checked);
+    station->findChild<QPushButton*>("StationStart")->click();
+    Settle(3000);
+    ok &= Save(station, folder, "station");
+    station->findChild<QPushButton*>("StationStop")->click();
+    station->close();
+
+    form1.N10Click();
+    Settle(300);
+    auto* help = form1.findChild<QWidget*>("HelpWindow");
+    ok &= help && Save(help, folder, "help");
     return ok ? 0 : 1;
 }
