@@ -14,6 +14,7 @@
 #include "AppFixture.h"
 #include "CommandLine.h"
 #include "ConfigFile.h"
+#include "SystemEncoding.h"
 #include "TestFiles.h"
 
 namespace tavrin::test {
@@ -67,13 +68,14 @@ TEST_F(DesktopFilesTest, AFileNamedAtStartOpensAsOpenWould)
     EXPECT_EQ(Edit(Find("Frame31"), "nmb2")->text(), QString::fromStdString(UnlikeDefaults().N_2));
 }
 
-// A name that is no UTF-8 (Latin-1's "é", as a system in another encoding
-// writes it) opens as tavrin-cli opens it: the argument's bytes reach the open.
+// A name that is no UTF-8 (the byte E9, as a system in another encoding
+// writes it) opens as tavrin-cli opens it: on Linux the argument's bytes reach
+// the open, on Windows its characters in the ANSI code page.
 TEST_F(DesktopFilesTest, ANameInTheSystemsEightBitEncodingOpens)
 {
     const ConfigImage image = MakeArray(UnlikeDefaults());
-    WriteBytes(dir / "lat\xe9.bin", std::string(image.begin(), image.end()));
-    const std::string argument = (dir / "lat\xe9.bin").string();
+    WriteBytes(dir.Path() / FromSystemEightBit("lat\xe9.bin"), std::string(image.begin(), image.end()));
+    const std::string argument = Utf8(dir.Path()) + "/lat\xe9.bin";  // the temporary folder's name is ASCII
     StartWindow();
 
     form->OpenArgument(CorePathOfArgument(argument.c_str()));
@@ -110,10 +112,12 @@ TEST_P(CommandLineTest, TheEndOfOptionsHidesTheNamesAfterItFromQt)
 
     EXPECT_EQ(argc, 1 + row.seenByQt);
     const std::optional<std::string> file = commandLine.FileToOpen(argc, argv.data());
-    if (row.file)
-        EXPECT_EQ(file, Utf8(fs::current_path() / row.file));
-    else
+    if (!row.file) {
         EXPECT_EQ(file, std::nullopt);
+    } else {
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(FromUtf8(*file), fs::current_path() / row.file);  // Windows names it with forward slashes
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,

@@ -25,14 +25,19 @@ TEST_F(WindowDetailsTest, ThePortPanelTakesTheWidthOfTheName)
 {
     TForm1& window = StartWindow();
     const QSize before = window.size();
-    window.ChoosePort("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     auto* panel = Find<QLabel>("StatusPanel0");
-    EXPECT_EQ(panel->text(), "Port: usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    const int designWidth = panel->width();
+    window.ChoosePort("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+    EXPECT_EQ(panel->text(), "Port: usb-FTDI_FT232R-if00-port0");
+    const int adapterWidth = panel->width();
     EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
     EXPECT_EQ(window.size(), before);
 
+    // Back to a short name, back to the design width or what the name needs, whichever is more.
     window.ChoosePort("COM2");
-    EXPECT_EQ(panel->width(), 80);
+    EXPECT_LT(panel->width(), adapterWidth);
+    EXPECT_GE(panel->width(), designWidth);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
 }
 
 // QMenu's own choice of mark, which the style draws.
