@@ -165,11 +165,11 @@ PosixSerialPort::~PosixSerialPort() { Close(); }
 bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
-    ForgetOpenFailure();
+    state_.ForgetOpenFailure();
     timeouts_ = timeouts;
     const std::string path = PortPath(name, portsDir_);
     if (path.empty())
-        return OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
+        return state_.OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
     if (!TakeNode(path)) {
         Close();
         return false;
@@ -200,31 +200,31 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         const OpenFailureReason reason = ReasonForOpenError(error);
         struct stat node { };
         if (reason == OpenFailureReason::HeldByAnotherProgram && stat(path.c_str(), &node) == 0)
-            return OpenFailed(HeldBy(Look().HolderOf(node), error));
+            return state_.OpenFailed(HeldBy(Look().HolderOf(node), error));
         OpenFailure why = Because(reason, error);
         if (reason == OpenFailureReason::PermissionDenied)
             why.group = GroupThatMayOpen(path);
-        return OpenFailed(why);
+        return state_.OpenFailed(why);
     }
     termios settings{};
     if (tcgetattr(fd_, &settings) != 0)
-        return OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
     struct stat node { };
     if (fstat(fd_, &node) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (IsSystemTerminal(node.st_rdev))
-        return OpenFailed(Because(OpenFailureReason::NotASerialDevice));
+        return state_.OpenFailed(Because(OpenFailureReason::NotASerialDevice));
     // A serial port of the machine with no UART behind it (most /dev/ttyS*)
     // opens, and then stays silent: it counts as absent.
     std::optional<serial_struct> serial = SerialSettings(fd_);
     if (serial && serial->type == PORT_UNKNOWN)
-        return OpenFailed(Because(OpenFailureReason::NotFound));
+        return state_.OpenFailed(Because(OpenFailureReason::NotFound));
     // Another handle of this program, or a program that this user cannot see
     // in /proc, is named by its lock file where it made one.
     const std::string device = DeviceNode(fd_, path);
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(device)) {
         std::optional<PortHolder> owner = LockOwner(device);
-        return OpenFailed(HeldBy(owner ? owner : Look().HolderOf(node)));
+        return state_.OpenFailed(HeldBy(owner ? owner : Look().HolderOf(node)));
     }
     if (!HoldExclusively(node))
         return false;
@@ -248,17 +248,17 @@ bool PosixSerialPort::HoldExclusively(const struct stat& node)
 {
     int heldExclusively = 0;
     if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (heldExclusively != 0) {
         const HolderLook look = LookForHolders();
         const std::optional<PortHolder> holder = look.HolderOf(node);
-        return (look.Complete() && !holder) || OpenFailed(HeldBy(holder));
+        return (look.Complete() && !holder) || state_.OpenFailed(HeldBy(holder));
     }
     if (ioctl(fd_, TIOCEXCL) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;
     const std::optional<PortHolder> holder = Look().HolderOf(node);
-    return !holder || OpenFailed(HeldBy(holder));
+    return !holder || state_.OpenFailed(HeldBy(holder));
 }
 
 // The look for other holders: one for each open, or while it is shared, the
@@ -282,7 +282,7 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
 {
     std::optional<speed_t> speed = SpeedFor(baud);
     if (!speed)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
     termios line = *savedSettings_;  // what the open read; the fields not set here stay
     line.c_iflag = 0;
     line.c_oflag = 0;
@@ -293,7 +293,7 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     // hang-up; with 1 it gives EAGAIN, and poll does the waiting.
     line.c_cc[VMIN] = 1;
     if (cfsetispeed(&line, *speed) != 0 || cfsetospeed(&line, *speed) != 0 || tcsetattr(fd_, TCSANOW, &line) != 0)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     // A new handle starts with an empty input queue, as on the Windows driver:
     // bytes that came while no one held the port belong to no exchange.
     tcflush(fd_, TCIFLUSH);
@@ -303,12 +303,12 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     constexpr tcflag_t frame = CSIZE | PARENB | CSTOPB | CRTSCTS;
     if (tcgetattr(fd_, &applied) != 0 || cfgetospeed(&applied) != *speed || cfgetispeed(&applied) != *speed ||
         (applied.c_cflag & frame) != CS8 || (applied.c_iflag & (IXON | IXOFF)) != 0)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused));
 
     // A pseudo-terminal has no modem lines; it refuses the request, harmlessly.
     int lines = TIOCM_DTR | TIOCM_RTS;
     if (ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     return true;
 }
 
@@ -316,7 +316,7 @@ void PosixSerialPort::Flush()
 {
     if (fd_ < 0)
         return;
-    while (tcdrain(fd_) != 0 && errno == EINTR && !StopRequested()) { }
+    while (tcdrain(fd_) != 0 && errno == EINTR && !state_.StopRequested()) { }
 }
 
 std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
@@ -376,7 +376,7 @@ PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time
 {
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline || StopRequested())
+        if (now >= deadline || state_.StopRequested())
             return Wait::TimedOut;
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
         timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};

@@ -13,6 +13,7 @@
 
 #include "PortHolders_linux.h"
 #include "PortLock_linux.h"
+#include "PortState.h"
 #include "SerialPort.h"
 
 namespace tavrin {
@@ -37,6 +38,7 @@ public:
     // holder where the lock file or /proc tells it. Where the driver allows it,
     // the port is set to low latency until Close.
     bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
+    const OpenFailure& LastOpenFailure() const override { return state_.LastOpenFailure(); }
 
     // Waits until buffered output has gone out; received bytes stay.
     void Flush() override;
@@ -56,6 +58,7 @@ public:
     void Close() override;
 
     void ShareHolderLook(bool on) override;
+    void StopWaitsWhen(std::function<bool()> stopRequested) override { state_.StopWaitsWhen(std::move(stopRequested)); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -70,6 +73,7 @@ private:
     Wait WaitFor(int fd, short events, Clock::time_point deadline);
 
     std::string portsDir_;
+    PortState state_;
     PortLock lock_;
     int fd_ = -1;
     LineTimeouts timeouts_{};  // as the last Open gave them
