@@ -155,14 +155,14 @@ std::string DeviceNode(int fd, const std::string& path)
 
 }  // namespace
 
-PosixSerialPort::PosixSerialPort(std::string portsDir, std::string lockDir)
+LinuxSerialPort::LinuxSerialPort(std::string portsDir, std::string lockDir)
     : portsDir_(std::move(portsDir)), lock_(std::move(lockDir))
 {
 }
 
-PosixSerialPort::~PosixSerialPort() { Close(); }
+LinuxSerialPort::~LinuxSerialPort() { Close(); }
 
-bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
+bool LinuxSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
     state_.ForgetOpenFailure();
@@ -178,7 +178,7 @@ bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts
 }
 
 // The living owner of the node's lock file, if any.
-std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) const
+std::optional<PortHolder> LinuxSerialPort::LockOwner(const std::string& node) const
 {
     const long pid = lock_.Owner(node);
     if (pid == 0)
@@ -192,7 +192,7 @@ std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) co
 // new adapter) would otherwise read the device's bytes along with us. Such a
 // port is left as it was found: the look for its holder ends before the
 // port's first change (its latency, its line settings, its flush).
-bool PosixSerialPort::TakeNode(const std::string& path)
+bool LinuxSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
@@ -244,7 +244,7 @@ bool PosixSerialPort::TakeNode(const std::string& path)
 // other end is open: a flag that a whole look into /proc, taken now, found no
 // other handle behind is stale, and the port is taken over as after a stale
 // lock file, the flag left standing as it was found.
-bool PosixSerialPort::HoldExclusively(const struct stat& node)
+bool LinuxSerialPort::HoldExclusively(const struct stat& node)
 {
     int heldExclusively = 0;
     if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
@@ -263,14 +263,14 @@ bool PosixSerialPort::HoldExclusively(const struct stat& node)
 
 // The look for other holders: one for each open, or while it is shared, the
 // first open's for all of them.
-const HolderLook& PosixSerialPort::Look()
+const HolderLook& LinuxSerialPort::Look()
 {
     if (!shareLook_ || !look_)
         look_ = LookForHolders();
     return *look_;
 }
 
-void PosixSerialPort::ShareHolderLook(bool on)
+void LinuxSerialPort::ShareHolderLook(bool on)
 {
     shareLook_ = on;
     look_.reset();
@@ -278,7 +278,7 @@ void PosixSerialPort::ShareHolderLook(bool on)
 
 // Sets every line setting afresh, whatever the port held before: raw 8N1 at
 // the given rate, no flow control, modem status ignored, DTR and RTS raised.
-bool PosixSerialPort::ApplyLineSettings(int baud)
+bool LinuxSerialPort::ApplyLineSettings(int baud)
 {
     std::optional<speed_t> speed = SpeedFor(baud);
     if (!speed)
@@ -312,14 +312,14 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     return true;
 }
 
-void PosixSerialPort::Flush()
+void LinuxSerialPort::Flush()
 {
     if (fd_ < 0)
         return;
     while (tcdrain(fd_) != 0 && errno == EINTR && !state_.StopRequested()) { }
 }
 
-std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
+std::size_t LinuxSerialPort::Write(const uint8_t* data, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
@@ -338,7 +338,7 @@ std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
     return sent;
 }
 
-std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
+std::size_t LinuxSerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
@@ -372,7 +372,7 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 // Blocks in ppoll on fd, never spinning: Ready when events are possible,
 // TimedOut at the deadline or once a stop is requested, HungUp when the line
 // is gone or the descriptor failed.
-PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time_point deadline)
+LinuxSerialPort::Wait LinuxSerialPort::WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -391,7 +391,7 @@ PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time
     }
 }
 
-void PosixSerialPort::Close()
+void LinuxSerialPort::Close()
 {
     if (fd_ < 0)
         return;
@@ -413,7 +413,7 @@ void PosixSerialPort::Close()
 
 std::unique_ptr<SerialPort> MakeSystemPort(const std::string& portsDir)
 {
-    return std::make_unique<PosixSerialPort>(portsDir);
+    return std::make_unique<LinuxSerialPort>(portsDir);
 }
 
 }  // namespace tavrin

@@ -1,5 +1,5 @@
 #pragma once
-// The serial port on a POSIX system: a terminal device in raw mode, 8N1, with
+// The serial port on Linux: a terminal device in raw mode, 8N1, with
 // the time-outs given at the open kept by poll on the monotonic clock. The port is
 // exclusive: an flock on the node and the lock file in the lock folder keep out
 // every other handle, of this program or another, root's included, and a
@@ -18,13 +18,13 @@
 
 namespace tavrin {
 
-class PosixSerialPort : public SerialPort {
+class LinuxSerialPort : public SerialPort {
 public:
     // portsDir: the folder of "COMn" aliases; lockDir: where lock files live.
-    explicit PosixSerialPort(std::string portsDir, std::string lockDir = "/run/lock");
-    ~PosixSerialPort() override;  // Close()
-    PosixSerialPort(const PosixSerialPort&) = delete;
-    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+    explicit LinuxSerialPort(std::string portsDir, std::string lockDir = "/run/lock");
+    ~LinuxSerialPort() override;  // Close()
+    LinuxSerialPort(const LinuxSerialPort&) = delete;
+    LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
 
     // Closes any earlier handle, then opens the name (Windows-1251) as
     // PortPath gives it. A missing node, a serial port with no UART behind it,

@@ -1,5 +1,5 @@
 // The read, compare and program exchanges against a simulated device on a
-// real pseudo-terminal, through the real POSIX port: one row per way the
+// real pseudo-terminal, through the real Linux port: one row per way the
 // device can behave, with the messages the user would see and the result.
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ protected:
     }
 
     test::SimulatedPorts ports_;
-    std::unique_ptr<PosixSerialPort> port_ = ports_.MakePort();
+    std::unique_ptr<LinuxSerialPort> port_ = ports_.MakePort();
     std::unique_ptr<RecordingReport> report_ = std::make_unique<RecordingReport>(ports_);
     std::size_t fdsBefore_ = test::OpenFdCount();
 };
