@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ExchangeMessages.h"
+#include "ExchangeCases.h"
 #include "HoldingProgram_linux.h"
 #include "SimulatedPorts.h"
 
@@ -45,15 +45,6 @@ protected:
 
 // ---- Read ----
 
-struct ReadCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-};
-
-void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
-
 class ReadOverLineTest : public ExchangeLineTest, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(ReadOverLineTest, ReportsAndReleasesThePort)
@@ -79,17 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Device, ReadOverLineTest,
 
 // ---- Program ----
 
-struct ProgramCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-    int blockSends;  // as the device counted them
-    bool stored;  // the device holds the new image afterwards
-};
-
-void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
-
 class ProgramOverLineTest : public ExchangeLineTest, public ::testing::WithParamInterface<ProgramCase> { };
 
 TEST_P(ProgramOverLineTest, TransfersBlocksAndJudgesTheFinalCrc)
@@ -114,14 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Device, ProgramOverLineTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A port that cannot be opened ----
-
-struct ClosedPortCase {
-    const char* name;
-    std::string portName;
-    std::string message;
-};
-
-void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.name; }
 
 class PortNotOpenedOverLineTest : public ExchangeLineTest, public ::testing::WithParamInterface<ClosedPortCase> { };
 

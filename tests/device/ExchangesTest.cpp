@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Crc16.h"
-#include "ExchangeMessages.h"
+#include "ExchangeCases.h"
 #include "ScriptedPort.h"
 
 namespace tavrin::test {
@@ -40,15 +40,6 @@ protected:
 };
 
 // ---- Read ----
-
-struct ReadCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-};
-
-void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ReadCase> { };
 
@@ -128,17 +119,6 @@ INSTANTIATE_TEST_SUITE_P(Device, CompareDeviceTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Program ----
-
-struct ProgramCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-    int blockSends;  // as the device counted them
-    bool stored;  // the device holds the new image afterwards
-};
-
-void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
 
 class ProgramDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ProgramCase> { };
 
@@ -230,14 +210,6 @@ INSTANTIATE_TEST_SUITE_P(Device, ExchangeTimeTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A port that cannot be opened ----
-
-struct ClosedPortCase {
-    const char* name;
-    std::string portName;
-    std::string message;
-};
-
-void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.name; }
 
 class PortNotOpenedTest : public ExchangeTest, public ::testing::WithParamInterface<ClosedPortCase> { };
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the exchanges' tests expect the user to see, on the scripted port and
-// on a real line alike: each message with whether the port was still open
-// when it came, and the images the devices hold.
+// The exchanges' tests' rows, on the scripted port and on a real line alike:
+// a device's faults, the messages the user would see (each with whether the
+// port was still open when it came) and the images the devices hold.
 
 #include <functional>
 #include <ostream>
@@ -10,6 +10,7 @@
 
 #include "DeviceConfig.h"
 #include "Exchanges.h"
+#include "Faults.h"
 
 namespace tavrin::test {
 
@@ -68,5 +69,33 @@ inline ConfigImage EditedImage()
     config.start_delay = 42;
     return MakeArray(config);
 }
+
+struct ReadCase {
+    const char* name;
+    sim::Faults faults;
+    bool result;
+    std::vector<Message> messages;
+};
+
+inline void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
+
+struct ProgramCase {
+    const char* name;
+    sim::Faults faults;
+    bool result;
+    std::vector<Message> messages;
+    int blockSends;  // as the device counted them
+    bool stored;  // the device holds the new image afterwards
+};
+
+inline void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
+
+struct ClosedPortCase {
+    const char* name;
+    std::string portName;
+    std::string message;
+};
+
+inline void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.name; }
 
 }  // namespace tavrin::test
