@@ -20,7 +20,7 @@ int main()
 
     test::SimulatedPorts ports;
     ports.AddDevice(1);
-    PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+    LinuxSerialPort port(ports.PortsDir(), ports.LockDir());
     bench::CountingReport report;
 
     const ConfigImage image = MakeArray(DefaultConfig());

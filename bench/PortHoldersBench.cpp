@@ -178,7 +178,7 @@ void MeasureLook(const char* name, const struct stat& node)
 
 // Times an open and close, and an open until a byte that the far end sends
 // at once is taken: the look's whole cost as an exchange would wait for it.
-void MeasureOpen(const char* where, PosixSerialPort& port, test::PtyPeer& peer)
+void MeasureOpen(const char* where, LinuxSerialPort& port, test::PtyPeer& peer)
 {
     constexpr int kRuns = 20;
     bench::Measure(("open + close, " + std::string(where)).c_str(), kRuns, 0, [&] {
@@ -210,7 +210,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::filesystem::create_directory(dir / "locks");
-    PosixSerialPort port(dir.Path().string(), (dir / "locks").string());
+    LinuxSerialPort port(dir.Path().string(), (dir / "locks").string());
     const std::string file = (dir / "held").string();
     if (FILE* made = std::fopen(file.c_str(), "w"))
         std::fclose(made);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using tavrin::PosixSerialPort;
+using tavrin::LinuxSerialPort;
 using tavrin::bench::Report;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -32,7 +32,7 @@ int main()
     for (int number = 1; number <= 4; ++number)
         ports.AddMissing(number);
     tavrin::test::PtyPeer peer;
-    PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+    LinuxSerialPort port(ports.PortsDir(), ports.LockDir());
     if (!port.Open(peer.TerminalPath(), tavrin::kDeviceBaud, tavrin::kDeviceTimeouts)) {
         std::fprintf(stderr, "cannot open %s\n", peer.TerminalPath().c_str());
         return 1;
@@ -59,7 +59,7 @@ int main()
     });
     port.Close();
 
-    PosixSerialPort search(ports.PortsDir(), ports.LockDir());
+    LinuxSerialPort search(ports.PortsDir(), ports.LockDir());
     Report("fail to open COM1..COM4 (missing)", 100, [&] {
         const Clock::time_point start = Clock::now();
         for (const char* name : {"COM1", "COM2", "COM3", "COM4"}) {

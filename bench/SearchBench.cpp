@@ -32,7 +32,7 @@ int main()
         test::SimulatedPorts ports;
         for (int number = 1; number <= 4; ++number)
             ports.AddMissing(number);
-        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+        LinuxSerialPort port(ports.PortsDir(), ports.LockDir());
         int found = 0;
         bench::Measure("search, four missing ports", kRuns, 0, [&] { found += !FindDevice(port, host).empty(); });
         std::printf("  found in %d of %d runs\n", found, kRuns);
@@ -43,7 +43,7 @@ int main()
         std::vector<std::unique_ptr<test::HoldingProgram>> holders;
         for (int number = 1; number <= 4; ++number)
             holders.push_back(std::make_unique<test::HoldingProgram>(ports.AddDevice(number).TerminalPath()));
-        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+        LinuxSerialPort port(ports.PortsDir(), ports.LockDir());
         int found = 0;
         bench::Measure("search, four held ports", kRuns, 0, [&] { found += !FindDevice(port, host).empty(); });
         std::printf("  found in %d of %d runs\n", found, kRuns);
@@ -51,7 +51,7 @@ int main()
     {
         test::SimulatedPorts ports;
         ports.AddDevice(1);
-        PosixSerialPort port(ports.PortsDir(), ports.LockDir());
+        LinuxSerialPort port(ports.PortsDir(), ports.LockDir());
         // The identification: command 2 and acknowledgement 2 bytes. The device
         // goes on sending its image after the search has closed the port, so
         // each run waits for the line to fall quiet first.

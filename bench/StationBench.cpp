@@ -67,7 +67,7 @@ struct Finished {
 // A station on the lanes' ports until a device is programmed on each port of `awaited`.
 Finished RunStation(test::SimulatedPorts& ports, const std::vector<int>& lanes, const std::vector<int>& awaited)
 {
-    std::vector<std::unique_ptr<PosixSerialPort>> portObjects;
+    std::vector<std::unique_ptr<LinuxSerialPort>> portObjects;
     std::vector<StationPort> stationPorts;
     for (int number : lanes) {
         portObjects.push_back(ports.MakePort());

@@ -40,7 +40,8 @@ public:
     {
         InstallStopHandlers();
         EndTheProgramIfAStopIsNotAnswered();
-        system_->StopWaitsWhen(StopRequested);
+        SerialPort& port = **this;
+        port.StopWaitsWhen(StopRequested);
         return *this;
     }
 

@@ -3,7 +3,7 @@
 // name that this system's open takes.
 //
 // The program carries a port name in the file system's encoding, as the open
-// takes it: on POSIX the path's own bytes (UTF-8 as a rule), on Windows the
+// takes it: on Linux the path's own bytes (UTF-8 as a rule), on Windows the
 // program's Windows-1251. The settings file's "Port Name" holds Windows-1251
 // text: PortNameFromText and PortNameText convert at that boundary, and
 // PortNameUtf8 for the messages.
@@ -18,7 +18,7 @@ namespace tavrin {
 std::optional<int> ComPortNumber(const std::string& name);
 
 // What the port's open is given for a port name.
-// POSIX: "COMn" resolves to <portsDir>/COMn when that alias entry exists, even
+// Linux: "COMn" resolves to <portsDir>/COMn when that alias entry exists, even
 // as a dangling link, and otherwise to /dev/ttyS(n-1). A name holding '/' is a
 // path used as it stands; an empty name stays empty; any other name is taken
 // under /dev ("ttyUSB0" -> /dev/ttyUSB0, "COM0" -> /dev/COM0).

@@ -25,7 +25,7 @@ struct DeviceRoots {
     std::string byIdDir;  // persistent names of USB serial devices (/dev/serial/by-id)
     std::string devDir;  // the device nodes ttyUSB* and ttyACM* (/dev)
     // Windows: the registry key under HKEY_LOCAL_MACHINE whose values name the
-    // serial ports (HARDWARE\DEVICEMAP\SERIALCOMM); POSIX has none.
+    // serial ports (HARDWARE\DEVICEMAP\SERIALCOMM); Linux has none.
     std::string serialCommKey;
 };
 
@@ -38,7 +38,7 @@ std::vector<SerialDevice> ListSerialDevices(const DeviceRoots& roots);
 // Windows: the ports that the values of the key name, once each, COMn by their
 // number and other names after them; each labelled with its device's friendly
 // name in the ports class ("USB-SERIAL CH340 (COM7)"), or with its name where
-// Windows has none. POSIX: none.
+// Windows has none. Linux: none.
 std::vector<SerialDevice> ListRegisteredPorts(const std::string& serialCommKey);
 
 // The port names of the serial devices among them, in order: what the device

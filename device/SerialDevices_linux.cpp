@@ -27,7 +27,7 @@ const char kSerialDevicesInWords[] =
 
 DeviceRoots SystemDeviceRoots(const std::string& portsDir) { return {portsDir, "/dev/serial/by-id", "/dev", ""}; }
 
-// POSIX keeps no registry of serial ports: the folders are the whole list.
+// Linux keeps no registry of serial ports: the folders are the whole list.
 std::vector<SerialDevice> ListRegisteredPorts(const std::string&) { return {}; }
 
 namespace {

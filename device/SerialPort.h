@@ -1,7 +1,8 @@
 #pragma once
 // A serial port as the device exchanges see it: opened for one exchange,
 // judged only by the byte counts that its reads and writes report.
-// Each platform has its own implementation beside this file.
+// Each platform has its own implementation beside this file; the interface
+// holds no state, so a wrapper forwards every call.
 
 #include <chrono>
 #include <cstddef>
@@ -67,7 +68,7 @@ public:
 
     // Why the port would not open: after an Open that gave false; reason
     // None otherwise.
-    virtual const OpenFailure& LastOpenFailure() const { return openFailure_; }
+    virtual const OpenFailure& LastOpenFailure() const = 0;
 
     // True when the last Open gave false.
     bool OpenRefused() const { return LastOpenFailure().reason != OpenFailureReason::None; }
@@ -95,7 +96,7 @@ public:
     // instead of a look of each Open's own: for a run of opens over many
     // ports (the search). A program that opens a port after the first of
     // these opens has looked is not seen. Windows makes no look.
-    virtual void ShareHolderLook(bool on) { (void)on; }
+    virtual void ShareHolderLook(bool on) = 0;
 
     // Releases the port and its locks; does nothing when it is not open.
     virtual void Close() = 0;
@@ -103,30 +104,13 @@ public:
     // While stopRequested gives true (the user asked the program to end), a
     // wait of a read, write or flush ends at once, a read's or write's as at
     // its time-out, and on Windows no call starts. It is asked before each
-    // wait of a read or write and during a wait: on POSIX when a signal
+    // wait of a read or write and during a wait: on Linux when a signal
     // interrupts it (a flush asks only then), on Windows every 20 ms from a
     // thread of the port's own, so stopRequested must be safe to call from
     // any thread. That thread starts at Open: on Windows give this before
     // Open, or a wait under way runs to its end, as it does under Wine, which
     // cannot cut a serial wait short.
-    void StopWaitsWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
-
-protected:
-    bool StopRequested() const { return stopRequested_ && stopRequested_(); }
-    bool CanBeStopped() const { return static_cast<bool>(stopRequested_); }
-
-    // For Open: forgets the last failure at its start, and keeps why it fails
-    // (returning false, Open's result).
-    void ForgetOpenFailure() { openFailure_ = {}; }
-    bool OpenFailed(OpenFailure why)
-    {
-        openFailure_ = std::move(why);
-        return false;
-    }
-
-private:
-    std::function<bool()> stopRequested_;
-    OpenFailure openFailure_;
+    virtual void StopWaitsWhen(std::function<bool()> stopRequested) = 0;
 };
 
 // The port of this platform. portsDir is the folder of port aliases

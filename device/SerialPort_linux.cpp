@@ -155,21 +155,21 @@ std::string DeviceNode(int fd, const std::string& path)
 
 }  // namespace
 
-PosixSerialPort::PosixSerialPort(std::string portsDir, std::string lockDir)
+LinuxSerialPort::LinuxSerialPort(std::string portsDir, std::string lockDir)
     : portsDir_(std::move(portsDir)), lock_(std::move(lockDir))
 {
 }
 
-PosixSerialPort::~PosixSerialPort() { Close(); }
+LinuxSerialPort::~LinuxSerialPort() { Close(); }
 
-bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
+bool LinuxSerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
-    ForgetOpenFailure();
+    state_.ForgetOpenFailure();
     timeouts_ = timeouts;
     const std::string path = PortPath(name, portsDir_);
     if (path.empty())
-        return OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
+        return state_.OpenFailed(Because(OpenFailureReason::NotFound, ENOENT));
     if (!TakeNode(path)) {
         Close();
         return false;
@@ -178,7 +178,7 @@ bool PosixSerialPort::Open(const std::string& name, int baud, const LineTimeouts
 }
 
 // The living owner of the node's lock file, if any.
-std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) const
+std::optional<PortHolder> LinuxSerialPort::LockOwner(const std::string& node) const
 {
     const long pid = lock_.Owner(node);
     if (pid == 0)
@@ -192,7 +192,7 @@ std::optional<PortHolder> PosixSerialPort::LockOwner(const std::string& node) co
 // new adapter) would otherwise read the device's bytes along with us. Such a
 // port is left as it was found: the look for its holder ends before the
 // port's first change (its latency, its line settings, its flush).
-bool PosixSerialPort::TakeNode(const std::string& path)
+bool LinuxSerialPort::TakeNode(const std::string& path)
 {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
@@ -200,31 +200,31 @@ bool PosixSerialPort::TakeNode(const std::string& path)
         const OpenFailureReason reason = ReasonForOpenError(error);
         struct stat node { };
         if (reason == OpenFailureReason::HeldByAnotherProgram && stat(path.c_str(), &node) == 0)
-            return OpenFailed(HeldBy(Look().HolderOf(node), error));
+            return state_.OpenFailed(HeldBy(Look().HolderOf(node), error));
         OpenFailure why = Because(reason, error);
         if (reason == OpenFailureReason::PermissionDenied)
             why.group = GroupThatMayOpen(path);
-        return OpenFailed(why);
+        return state_.OpenFailed(why);
     }
     termios settings{};
     if (tcgetattr(fd_, &settings) != 0)
-        return OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::NotASerialDevice, errno));
     struct stat node { };
     if (fstat(fd_, &node) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (IsSystemTerminal(node.st_rdev))
-        return OpenFailed(Because(OpenFailureReason::NotASerialDevice));
+        return state_.OpenFailed(Because(OpenFailureReason::NotASerialDevice));
     // A serial port of the machine with no UART behind it (most /dev/ttyS*)
     // opens, and then stays silent: it counts as absent.
     std::optional<serial_struct> serial = SerialSettings(fd_);
     if (serial && serial->type == PORT_UNKNOWN)
-        return OpenFailed(Because(OpenFailureReason::NotFound));
+        return state_.OpenFailed(Because(OpenFailureReason::NotFound));
     // Another handle of this program, or a program that this user cannot see
     // in /proc, is named by its lock file where it made one.
     const std::string device = DeviceNode(fd_, path);
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || !lock_.Acquire(device)) {
         std::optional<PortHolder> owner = LockOwner(device);
-        return OpenFailed(HeldBy(owner ? owner : Look().HolderOf(node)));
+        return state_.OpenFailed(HeldBy(owner ? owner : Look().HolderOf(node)));
     }
     if (!HoldExclusively(node))
         return false;
@@ -244,33 +244,33 @@ bool PosixSerialPort::TakeNode(const std::string& path)
 // other end is open: a flag that a whole look into /proc, taken now, found no
 // other handle behind is stale, and the port is taken over as after a stale
 // lock file, the flag left standing as it was found.
-bool PosixSerialPort::HoldExclusively(const struct stat& node)
+bool LinuxSerialPort::HoldExclusively(const struct stat& node)
 {
     int heldExclusively = 0;
     if (ioctl(fd_, TIOCGEXCL, &heldExclusively) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     if (heldExclusively != 0) {
         const HolderLook look = LookForHolders();
         const std::optional<PortHolder> holder = look.HolderOf(node);
-        return (look.Complete() && !holder) || OpenFailed(HeldBy(holder));
+        return (look.Complete() && !holder) || state_.OpenFailed(HeldBy(holder));
     }
     if (ioctl(fd_, TIOCEXCL) != 0)
-        return OpenFailed(Because(OpenFailureReason::SystemError, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SystemError, errno));
     exclusive_ = true;
     const std::optional<PortHolder> holder = Look().HolderOf(node);
-    return !holder || OpenFailed(HeldBy(holder));
+    return !holder || state_.OpenFailed(HeldBy(holder));
 }
 
 // The look for other holders: one for each open, or while it is shared, the
 // first open's for all of them.
-const HolderLook& PosixSerialPort::Look()
+const HolderLook& LinuxSerialPort::Look()
 {
     if (!shareLook_ || !look_)
         look_ = LookForHolders();
     return *look_;
 }
 
-void PosixSerialPort::ShareHolderLook(bool on)
+void LinuxSerialPort::ShareHolderLook(bool on)
 {
     shareLook_ = on;
     look_.reset();
@@ -278,11 +278,11 @@ void PosixSerialPort::ShareHolderLook(bool on)
 
 // Sets every line setting afresh, whatever the port held before: raw 8N1 at
 // the given rate, no flow control, modem status ignored, DTR and RTS raised.
-bool PosixSerialPort::ApplyLineSettings(int baud)
+bool LinuxSerialPort::ApplyLineSettings(int baud)
 {
     std::optional<speed_t> speed = SpeedFor(baud);
     if (!speed)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, EINVAL));
     termios line = *savedSettings_;  // what the open read; the fields not set here stay
     line.c_iflag = 0;
     line.c_oflag = 0;
@@ -293,7 +293,7 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     // hang-up; with 1 it gives EAGAIN, and poll does the waiting.
     line.c_cc[VMIN] = 1;
     if (cfsetispeed(&line, *speed) != 0 || cfsetospeed(&line, *speed) != 0 || tcsetattr(fd_, TCSANOW, &line) != 0)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     // A new handle starts with an empty input queue, as on the Windows driver:
     // bytes that came while no one held the port belong to no exchange.
     tcflush(fd_, TCIFLUSH);
@@ -303,23 +303,23 @@ bool PosixSerialPort::ApplyLineSettings(int baud)
     constexpr tcflag_t frame = CSIZE | PARENB | CSTOPB | CRTSCTS;
     if (tcgetattr(fd_, &applied) != 0 || cfgetospeed(&applied) != *speed || cfgetispeed(&applied) != *speed ||
         (applied.c_cflag & frame) != CS8 || (applied.c_iflag & (IXON | IXOFF)) != 0)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused));
 
     // A pseudo-terminal has no modem lines; it refuses the request, harmlessly.
     int lines = TIOCM_DTR | TIOCM_RTS;
     if (ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, errno));
     return true;
 }
 
-void PosixSerialPort::Flush()
+void LinuxSerialPort::Flush()
 {
     if (fd_ < 0)
         return;
-    while (tcdrain(fd_) != 0 && errno == EINTR && !StopRequested()) { }
+    while (tcdrain(fd_) != 0 && errno == EINTR && !state_.StopRequested()) { }
 }
 
-std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
+std::size_t LinuxSerialPort::Write(const uint8_t* data, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
@@ -338,7 +338,7 @@ std::size_t PosixSerialPort::Write(const uint8_t* data, std::size_t n)
     return sent;
 }
 
-std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
+std::size_t LinuxSerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     if (fd_ < 0)
         return 0;
@@ -372,11 +372,11 @@ std::size_t PosixSerialPort::Read(uint8_t* buffer, std::size_t n)
 // Blocks in ppoll on fd, never spinning: Ready when events are possible,
 // TimedOut at the deadline or once a stop is requested, HungUp when the line
 // is gone or the descriptor failed.
-PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time_point deadline)
+LinuxSerialPort::Wait LinuxSerialPort::WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline || StopRequested())
+        if (now >= deadline || state_.StopRequested())
             return Wait::TimedOut;
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
         timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
@@ -391,7 +391,7 @@ PosixSerialPort::Wait PosixSerialPort::WaitFor(int fd, short events, Clock::time
     }
 }
 
-void PosixSerialPort::Close()
+void LinuxSerialPort::Close()
 {
     if (fd_ < 0)
         return;
@@ -413,7 +413,7 @@ void PosixSerialPort::Close()
 
 std::unique_ptr<SerialPort> MakeSystemPort(const std::string& portsDir)
 {
-    return std::make_unique<PosixSerialPort>(portsDir);
+    return std::make_unique<LinuxSerialPort>(portsDir);
 }
 
 }  // namespace tavrin

@@ -1,5 +1,5 @@
 #pragma once
-// The serial port on a POSIX system: a terminal device in raw mode, 8N1, with
+// The serial port on Linux: a terminal device in raw mode, 8N1, with
 // the time-outs given at the open kept by poll on the monotonic clock. The port is
 // exclusive: an flock on the node and the lock file in the lock folder keep out
 // every other handle, of this program or another, root's included, and a
@@ -13,17 +13,18 @@
 
 #include "PortHolders_linux.h"
 #include "PortLock_linux.h"
+#include "PortState.h"
 #include "SerialPort.h"
 
 namespace tavrin {
 
-class PosixSerialPort : public SerialPort {
+class LinuxSerialPort : public SerialPort {
 public:
     // portsDir: the folder of "COMn" aliases; lockDir: where lock files live.
-    explicit PosixSerialPort(std::string portsDir, std::string lockDir = "/run/lock");
-    ~PosixSerialPort() override;  // Close()
-    PosixSerialPort(const PosixSerialPort&) = delete;
-    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+    explicit LinuxSerialPort(std::string portsDir, std::string lockDir = "/run/lock");
+    ~LinuxSerialPort() override;  // Close()
+    LinuxSerialPort(const LinuxSerialPort&) = delete;
+    LinuxSerialPort& operator=(const LinuxSerialPort&) = delete;
 
     // Closes any earlier handle, then opens the name (Windows-1251) as
     // PortPath gives it. A missing node, a serial port with no UART behind it,
@@ -37,6 +38,7 @@ public:
     // holder where the lock file or /proc tells it. Where the driver allows it,
     // the port is set to low latency until Close.
     bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
+    const OpenFailure& LastOpenFailure() const override { return state_.LastOpenFailure(); }
 
     // Waits until buffered output has gone out; received bytes stay.
     void Flush() override;
@@ -56,6 +58,7 @@ public:
     void Close() override;
 
     void ShareHolderLook(bool on) override;
+    void StopWaitsWhen(std::function<bool()> stopRequested) override { state_.StopWaitsWhen(std::move(stopRequested)); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -70,6 +73,7 @@ private:
     Wait WaitFor(int fd, short events, Clock::time_point deadline);
 
     std::string portsDir_;
+    PortState state_;
     PortLock lock_;
     int fd_ = -1;
     LineTimeouts timeouts_{};  // as the last Open gave them

@@ -182,30 +182,30 @@ Win32SerialPort::~Win32SerialPort() { Close(); }
 bool Win32SerialPort::Open(const std::string& name, int baud, const LineTimeouts& timeouts)
 {
     Close();
-    ForgetOpenFailure();
+    state_.ForgetOpenFailure();
     HANDLE handle =
         CreateFileA(PortPath(name, {}).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return OpenFailed(OpenErrorFailure(GetLastError()));
+        return state_.OpenFailed(OpenErrorFailure(GetLastError()));
     handle_ = handle;
-    if (CanBeStopped())
-        stopWatch_ = std::make_unique<StopWatch>([this] { return StopRequested(); });
+    if (state_.CanBeStopped())
+        stopWatch_ = std::make_unique<StopWatch>([this] { return state_.StopRequested(); });
     if (!SetupComm(handle, kQueueBytes, kQueueBytes))
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, GetLastError()));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, GetLastError()));
     DCB line = LineSettings(baud);
     const bool lineSet = SetCommState(handle, &line) != 0;
     const DWORD lineError = GetLastError();
     COMMTIMEOUTS driverTimeouts = DriverTimeouts(timeouts);
     const bool timeoutsSet = SetCommTimeouts(handle, &driverTimeouts) != 0;
     if (!lineSet || !timeoutsSet)
-        return OpenFailed(Because(OpenFailureReason::SettingsRefused, lineSet ? GetLastError() : lineError));
+        return state_.OpenFailed(Because(OpenFailureReason::SettingsRefused, lineSet ? GetLastError() : lineError));
     return true;
 }
 
 // Once a stop was requested, no call starts: each would be cancelled anyway.
 void Win32SerialPort::Flush()
 {
-    if (handle_ && !StopRequested()) {
+    if (handle_ && !state_.StopRequested()) {
         const StopWatch::Call call(stopWatch_.get());
         FlushFileBuffers(handle_);
     }
@@ -214,7 +214,7 @@ void Win32SerialPort::Flush()
 std::size_t Win32SerialPort::Write(const uint8_t* data, std::size_t n)
 {
     DWORD written = 0;
-    if (handle_ && !StopRequested()) {
+    if (handle_ && !state_.StopRequested()) {
         const StopWatch::Call call(stopWatch_.get());
         WriteFile(handle_, data, static_cast<DWORD>(n), &written, nullptr);
     }
@@ -224,7 +224,7 @@ std::size_t Win32SerialPort::Write(const uint8_t* data, std::size_t n)
 std::size_t Win32SerialPort::Read(uint8_t* buffer, std::size_t n)
 {
     DWORD got = 0;
-    if (handle_ && !StopRequested()) {
+    if (handle_ && !state_.StopRequested()) {
         const StopWatch::Call call(stopWatch_.get());
         ReadFile(handle_, buffer, static_cast<DWORD>(n), &got, nullptr);
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "PortState.h"
 #include "SerialPort.h"
 
 namespace tavrin {
@@ -27,14 +28,18 @@ public:
     // refused queue sizes, line settings or time-outs yield false with the port
     // open until Close. LastOpenFailure says which, with the system's text.
     bool Open(const std::string& name, int baud, const LineTimeouts& timeouts) override;
+    const OpenFailure& LastOpenFailure() const override { return state_.LastOpenFailure(); }
     void Flush() override;
     std::size_t Write(const uint8_t* data, std::size_t n) override;
     std::size_t Read(uint8_t* buffer, std::size_t n) override;
     void Close() override;
+    void ShareHolderLook(bool) override { }  // Windows makes no look: its open is exclusive
+    void StopWaitsWhen(std::function<bool()> stopRequested) override { state_.StopWaitsWhen(std::move(stopRequested)); }
 
 private:
     class StopWatch;
 
+    PortState state_;
     void* handle_ = nullptr;  // a HANDLE; nullptr while closed
     std::unique_ptr<StopWatch> stopWatch_;  // while open, when a stop can be requested
 };

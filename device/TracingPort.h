@@ -23,6 +23,7 @@ public:
     std::size_t Read(uint8_t* buffer, std::size_t n) override;  // "15 ms < EE 00", "1004 ms < (0 of 2)"
     void Close() override;  // "1200 ms close"
     void ShareHolderLook(bool on) override { port_.ShareHolderLook(on); }
+    void StopWaitsWhen(std::function<bool()> stopRequested) override { port_.StopWaitsWhen(std::move(stopRequested)); }
 
 private:
     void Line(const std::string& text);

@@ -22,6 +22,8 @@ constexpr uint8_t kBlockRejected = 0x87;
 constexpr std::size_t kBlockSize = 32;
 constexpr std::size_t kBlockWithCrc = kBlockSize + 2;
 constexpr int kBlockCount = 4;
+// A command or block left incomplete this long is dropped.
+constexpr auto kDropAfter = std::chrono::milliseconds(1500);
 
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
@@ -50,6 +52,10 @@ DeviceProtocol::Reply DeviceProtocol::Receive(uint8_t byte, const Faults& faults
         if (byte != kCommandEnd) {
             state_ = State::Idle;
             return Receive(byte, faults);
+        }
+        if (hangUpAtNextCommand_) {
+            state_ = State::Idle;
+            return {{}, "hang-up at the command after the programming", true, false, true};
         }
         exchangeFaults_ = faults;
         return state_ == State::ReadCommand ? AnswerRead() : AnswerProgram();
@@ -122,11 +128,24 @@ DeviceProtocol::Reply DeviceProtocol::AnswerBlock()
     state_ = State::Idle;
     image_ = incoming_;
     ++programmings_;
+    hangUpAtNextCommand_ = faults.hangupAfterProgramming;
     Reply reply{{kBlockAccepted}, {}, false, true};
     const std::vector<uint8_t> crc = FinalCrc();
     reply.bytes.insert(reply.bytes.end(), crc.begin(), crc.end());
     reply.served = which + "accepted; image stored, final CRC " + Hex(crc);
     return reply;
+}
+
+std::chrono::milliseconds DeviceProtocol::DropAfter() const
+{
+    const int keeps = exchangeFaults_.keepsExchangeAfterCloseMs;
+    return keeps > 0 ? std::chrono::milliseconds(keeps) : kDropAfter;
+}
+
+void DeviceProtocol::PortClosed()
+{
+    if (exchangeFaults_.keepsExchangeAfterCloseMs == 0)
+        Reset();
 }
 
 std::vector<uint8_t> DeviceProtocol::FinalCrc() const

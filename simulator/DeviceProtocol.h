@@ -3,12 +3,13 @@
 // received byte may call for reply bytes. Bytes that start no command are
 // skipped, so the device finds the next command after any noise.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ConfigImage.h"
-#include "SimulatedDevice.h"
+#include "Faults.h"
 
 namespace tavrin::sim {
 
@@ -19,6 +20,7 @@ public:
         std::string served;  // one line on what was served, or empty
         bool startsExchange = false;  // the bytes answer a command just completed
         bool stored = false;  // a programming completed: the image changed
+        bool hangsUp = false;  // the device hangs up instead of answering (hangupAfterProgramming)
     };
 
     explicit DeviceProtocol(const ConfigImage& image) : image_(image) { }
@@ -30,6 +32,12 @@ public:
     // Drops any command or transfer under way (the line hung up or fell silent).
     void Reset() { state_ = State::Idle; }
     bool Idle() const { return state_ == State::Idle; }
+    // How long a command or block left incomplete waits for its next byte
+    // before it is dropped.
+    std::chrono::milliseconds DropAfter() const;
+    // No one holds the line any more: the exchange is over, unless the device
+    // plays one that cannot see the close.
+    void PortClosed();
 
     const Faults& ExchangeFaults() const { return exchangeFaults_; }
     const ConfigImage& Image() const { return image_; }
@@ -53,6 +61,7 @@ private:
     int acceptedBlocks_ = 0;
     int blockSends_ = 0;
     int programmings_ = 0;
+    bool hangUpAtNextCommand_ = false;  // a programming completed under hangupAfterProgramming
 };
 
 }  // namespace tavrin::sim

@@ -23,8 +23,6 @@ using Clock = LinePacer::Clock;
 
 namespace {
 
-// A command or block left incomplete this long is dropped.
-constexpr auto kDropAfter = std::chrono::milliseconds(1500);
 // While no one holds the terminal, the master is looked at again on every open
 // of it, and after this at the latest.
 constexpr auto kClosedRetry = std::chrono::milliseconds(10);
@@ -76,7 +74,6 @@ struct SimulatedDevice::Impl {
     LinePacer pacer{true};
     std::size_t exchangeSent = 0;
     bool unreadMayRemain = false;  // bytes were sent since the terminal was last cleared
-    bool hangUpAtNextCommand = false;  // a programming completed under hangupAfterProgramming
     Clock::time_point lastReceived{};
 };
 
@@ -200,14 +197,12 @@ bool SimulatedDevice::Impl::TakeChunk(const uint8_t* bytes, std::size_t n, Clock
             exchangeFaults = protocol.ExchangeFaults();
             stored = protocol.Image();
         }
-        if (reply.startsExchange && hangUpAtNextCommand) {
+        if (reply.hangsUp) {
             HangUp();
             return false;
         }
         if (reply.startsExchange)
             exchangeSent = 0;
-        if (reply.stored && exchangeFaults.hangupAfterProgramming)
-            hangUpAtNextCommand = true;
         if (!reply.served.empty())
             Log(reply.served);
         if (reply.stored && !options.imageFile.empty())
@@ -234,12 +229,11 @@ void SimulatedDevice::Impl::Serve()
     uint8_t buffer[256];
     for (;;) {
         bool busy;
-        Clock::duration dropAfter = kDropAfter;
+        Clock::duration dropAfter;
         {
             std::lock_guard lock(mutex);
             busy = !protocol.Idle();
-            if (protocol.ExchangeFaults().keepsExchangeAfterCloseMs > 0)
-                dropAfter = std::chrono::milliseconds(protocol.ExchangeFaults().keepsExchangeAfterCloseMs);
+            dropAfter = protocol.DropAfter();
         }
         int timeoutMs = -1;
         if (busy) {
@@ -274,8 +268,7 @@ void SimulatedDevice::Impl::Serve()
         // read before it closed is lost, as on a serial line.
         {
             std::lock_guard lock(mutex);
-            if (protocol.ExchangeFaults().keepsExchangeAfterCloseMs == 0)
-                protocol.Reset();
+            protocol.PortClosed();
         }
         if (unreadMayRemain) {
             terminal->DiscardUnread();

@@ -15,7 +15,13 @@ namespace tavrin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = LaneClock::Clock;
+
+class SteadyClock : public LaneClock {
+public:
+    Clock::time_point Now() const override { return Clock::now(); }
+    void SleepFor(Clock::duration pause) override { std::this_thread::sleep_for(pause); }
+};
 
 constexpr auto kProbeInterval = std::chrono::milliseconds(1000);
 // How soon a lane's wait between probes sees that the station ends.
@@ -100,7 +106,10 @@ struct Shared {
 
 class Lane {
 public:
-    Lane(const StationPort& port, Shared& shared) : port_(*port.port), portName_(port.name), shared_(shared) { }
+    Lane(const StationPort& port, Shared& shared)
+        : port_(*port.port), portName_(port.name), clock_(port.clock ? *port.clock : steadyClock_), shared_(shared)
+    {
+    }
 
     LaneCounts Run();
 
@@ -110,13 +119,15 @@ private:
     void Program(const Probe& probe, std::size_t index);
     void TellOpenFailure();
     bool Ending() const { return shared_.ending() || shared_.images.AllDone(); }
-    bool SleepUnlessEnding(Clock::duration pause) const;
+    bool SleepUnlessEnding(Clock::duration pause);
     void Tell(bool error, const std::string& text, const std::string& file = {});
     void Keep(JournalOperation operation, const ConfigImage& image);
     void Show(LaneState state);
 
     SerialPort& port_;
     const std::string& portName_;
+    SteadyClock steadyClock_;
+    LaneClock& clock_;
     Shared& shared_;
     Device device_ = Device::None;
     // The image tried on a device that failed: it may have stored it before
@@ -140,22 +151,22 @@ LaneCounts Lane::Run()
 {
     Show(LaneState::Waiting);
     while (!Ending()) {
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start = clock_.Now();
         Step();
-        if (!SleepUnlessEnding(kProbeInterval - (Clock::now() - start)))
+        if (!SleepUnlessEnding(kProbeInterval - (clock_.Now() - start)))
             break;
     }
     return counts_;
 }
 
-bool Lane::SleepUnlessEnding(Clock::duration pause) const
+bool Lane::SleepUnlessEnding(Clock::duration pause)
 {
-    const Clock::time_point until = Clock::now() + pause;
+    const Clock::time_point until = clock_.Now() + pause;
     while (!Ending()) {
-        const Clock::duration left = until - Clock::now();
+        const Clock::duration left = until - clock_.Now();
         if (left <= Clock::duration::zero())
             return true;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, kEndingLook));
+        clock_.SleepFor(std::min<Clock::duration>(left, kEndingLook));
     }
     return false;
 }
@@ -170,13 +181,13 @@ void Lane::Step()
         TellOpenFailure();
     if (!probe.answers) {
         if (silentProbes_++ == 0)
-            silentSince_ = Clock::now();
+            silentSince_ = clock_.Now();
         if (device_ == Device::Failed && !toldWaitingForDisconnection_) {
             toldWaitingForDisconnection_ = true;
             Tell(false, kWaitingForDisconnection);
         }
         if (device_ != Device::None && silentProbes_ >= kSilentProbesForGone &&
-            Clock::now() - silentSince_ >= kGoneAfter) {
+            clock_.Now() - silentSince_ >= kGoneAfter) {
             device_ = Device::None;
             Show(LaneState::Waiting);
         }

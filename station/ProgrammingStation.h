@@ -4,6 +4,7 @@
 // thread of its own, so that a silent, failing or slow device on one port
 // delays no other. tavrin-cli prints the lanes' lines; the window shows them.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,10 +50,21 @@ public:
     virtual void Keep(const std::string& portName, JournalOperation operation, const ConfigImage& image) = 0;
 };
 
-// A port of the station, and the port object its lane uses (its own).
+// The time that a lane keeps between its probes and over a device's silence.
+class LaneClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~LaneClock() = default;
+    virtual Clock::time_point Now() const = 0;
+    virtual void SleepFor(Clock::duration pause) = 0;
+};
+
+// A port of the station, and the port object its lane uses (its own), with
+// the clock of that lane: the steady clock when none is given.
 struct StationPort {
     std::string name;
     SerialPort* port = nullptr;
+    LaneClock* clock = nullptr;
 };
 
 // Runs a lane on each port until ending() says so (each lane ends after the

@@ -1,43 +1,25 @@
-// The search over COM1..COM4 with simulated devices and missing ports: the
-// exact log, the passes over pending events, and which port is chosen.
+// The search over COM1..COM4 and the devices found after them, with devices,
+// silent or wrong ones and ports that do not open, played by the scripted
+// port on every platform: the exact log, the passes over pending events, and
+// which port is chosen.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceSearch.h"
-#include "HoldingProgram_linux.h"
-#include "SimulatedPorts.h"
+#include "ScriptedPort.h"
+#include "SearchTrace.h"
 
-namespace tavrin {
+namespace tavrin::test {
 namespace {
 
 using sim::Faults;
 using Bytes = std::vector<uint8_t>;
 
-// Everything the search tells its window, in order, as one trace.
-class RecordingHost : public SearchHost {
-public:
-    void AppendLog(const std::string& text) override
-    {
-        log += text;
-        trace.push_back("log " + text);
-    }
-    void ProcessEvents() override { trace.push_back("events"); }
-    void PortFound(const std::string& name) override
-    {
-        trace.push_back("found " + name + (portHeld() ? " (port open)" : " (port closed)"));
-    }
-
-    std::function<bool()> portHeld = [] { return false; };
-    std::string log;
-    std::vector<std::string> trace;
-};
-
-// HeldDevice: a device whose port another program holds, taking no lock.
+// HeldDevice: a port that another program holds.
 enum class Port { Missing, Silent, WrongAnswer, ShortAnswer, Device, HeldDevice };
 
 struct SearchCase {
@@ -55,68 +37,45 @@ class DeviceSearchTest : public ::testing::TestWithParam<SearchCase> { };
 TEST_P(DeviceSearchTest, LogsEveryPortUntilTheDeviceAnswers)
 {
     const SearchCase& row = GetParam();
-    test::SimulatedPorts ports;
-    const std::size_t fdsBefore = test::OpenFdCount();
-    std::vector<std::unique_ptr<test::HoldingProgram>> holders;
+    VirtualClock clock;
+    ScriptedPort port(clock);
+    std::vector<std::unique_ptr<ScriptedDevice>> devices;
+    const auto connect = [&](int number, const Faults& faults) {
+        devices.push_back(std::make_unique<ScriptedDevice>(faults));
+        port.Connect(Com(number), *devices.back());
+    };
     for (int number = 1; number <= 4; ++number) {
         switch (row.ports[number - 1]) {
         case Port::Missing:
-            ports.AddMissing(number);
             break;
         case Port::Silent:
-            ports.AddDevice(number, {.silent = true});
+            connect(number, {.silent = true});
             break;
         case Port::WrongAnswer:
-            ports.AddDevice(number, {.readAck = Bytes{0xEF, 0x00}});
+            connect(number, {.readAck = Bytes{0xEF, 0x00}});
             break;
         case Port::ShortAnswer:
-            ports.AddDevice(number, {.readAck = Bytes{0xEE}});
+            connect(number, {.readAck = Bytes{0xEE}});
             break;
         case Port::Device:
-            ports.AddDevice(number);
+            connect(number, {});
             break;
         case Port::HeldDevice:
-            holders.push_back(std::make_unique<test::HoldingProgram>(ports.AddDevice(number).TerminalPath()));
+            port.Refuse(Com(number), Refusal(OpenFailureReason::HeldByAnotherProgram));
             break;
         }
     }
     RecordingHost host;
-    host.portHeld = [&] { return ports.PortHeld(); };
-    auto port = ports.MakePort();
+    host.portHeld = [&] { return port.IsOpen(); };
 
-    EXPECT_EQ(FindDevice(*port, host), row.found);
+    EXPECT_EQ(FindDevice(port, host), row.found);
     EXPECT_EQ(host.log, row.log);
     EXPECT_EQ(host.trace, row.trace);
-    ports.StopDevices();
-    EXPECT_EQ(test::OpenFdCount(), fdsBefore);
-    EXPECT_TRUE(ports.LockDirEmpty());
-}
-
-std::vector<std::string> Trace(std::initializer_list<std::vector<std::string>> parts)
-{
-    std::vector<std::string> trace;
-    for (const auto& part : parts)
-        trace.insert(trace.end(), part.begin(), part.end());
-    return trace;
-}
-
-std::string Com(int number) { return "COM" + std::to_string(number); }
-
-std::vector<std::string> NotOpened(const std::string& name)
-{
-    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Не удаётся открыть порт\r\n", "events"};
-}
-
-std::vector<std::string> Failed(const std::string& name)
-{
-    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
-        "events", "log >>Fail\r\n", "events"};
-}
-
-std::vector<std::string> Found(const std::string& name)
-{
-    return {"log -Открытие порта: " + name + "\r\n", "events", "log >Порт открыт\r\n--Идентификация устройства...\r\n",
-        "events", "log >>OK", "events", "found " + name + " (port open)"};
+    EXPECT_FALSE(port.IsOpen());
+    // One look for other holders serves the whole search, and ends with it.
+    for (const ScriptedPort::OpenCall& open : port.Opens())
+        EXPECT_TRUE(open.lookShared) << open.name;
+    EXPECT_FALSE(port.SharingHolderLook());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
@@ -167,35 +126,39 @@ INSTANTIATE_TEST_SUITE_P(Ports, DeviceSearchTest,
 // order, each under its own name; one of the four named again is not probed twice.
 TEST(DeviceSearchMorePortsTest, ProbesTheDevicesFoundAfterTheFourPorts)
 {
-    test::SimulatedPorts ports;
-    for (int number = 1; number <= 4; ++number)
-        ports.AddMissing(number);
-    const auto deviceAt = [&](const std::string& name, const Faults& faults) {
-        sim::Options options;
-        options.linkPath = ports.File(name).string();
-        options.faults = faults;
-        auto device = std::make_unique<sim::SimulatedDevice>(options);
-        device->Start();
-        return device;
-    };
-    auto silent = deviceAt("silent", {.silent = true});
-    auto adapter = deviceAt("adapter", {});
-    const std::string silentName = ports.File("silent").string();
-    const std::string adapterName = ports.File("adapter").string();
+    VirtualClock clock;
+    ScriptedPort port(clock);
+    ScriptedDevice silent({.silent = true});
+    ScriptedDevice adapter;
+    port.Connect("/dev/ttyUSB0", silent);
+    port.Connect("/dev/serial/by-id/adapter", adapter);
     RecordingHost host;
-    host.portHeld = [&] { return ports.PortHeld(); };
-    auto port = ports.MakePort();
+    host.portHeld = [&] { return port.IsOpen(); };
 
-    const std::string found = FindDevice(*port, host, {"COM2", silentName, adapterName, ports.File("later").string()});
+    const std::string found = FindDevice(port, host, {"COM2", "/dev/ttyUSB0", "/dev/serial/by-id/adapter", "COM12"});
 
-    EXPECT_EQ(found, adapterName);
+    EXPECT_EQ(found, "/dev/serial/by-id/adapter");
     EXPECT_EQ(host.trace,
-        Trace({NotOpened(Com(1)), NotOpened(Com(2)), NotOpened(Com(3)), NotOpened(Com(4)), Failed(silentName),
-            Found(adapterName)}));
-    silent->Stop();
-    adapter->Stop();
-    EXPECT_TRUE(ports.LockDirEmpty());
+        Trace({NotOpened(Com(1)), NotOpened(Com(2)), NotOpened(Com(3)), NotOpened(Com(4)), Failed("/dev/ttyUSB0"),
+            Found("/dev/serial/by-id/adapter")}));
+    EXPECT_FALSE(port.IsOpen());
+}
+
+// A silent port costs the search one identification's time-out, 1004 ms, and
+// no more: the four ports' search ends within their time-outs.
+TEST(DeviceSearchTimeTest, ASilentPortCostsOneIdentificationTimeout)
+{
+    VirtualClock clock;
+    ScriptedPort port(clock);
+    ScriptedDevice silent({.silent = true});
+    for (int number = 1; number <= 4; ++number)
+        port.Connect(Com(number), silent);
+    RecordingHost host;
+
+    EXPECT_EQ(FindDevice(port, host), "");
+    const auto perPort = 2 * sim::LinePacer::kByteTime + std::chrono::milliseconds(1004);
+    EXPECT_EQ(clock.Now().time_since_epoch(), 4 * perPort);
 }
 
 }  // namespace
-}  // namespace tavrin
+}  // namespace tavrin::test

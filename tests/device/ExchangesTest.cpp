@@ -1,125 +1,57 @@
-// The read, compare and program exchanges against a simulated device on a
-// real pseudo-terminal, through the real POSIX port: one row per way the
-// device can behave, with the messages the user would see and the result.
+// The read, compare and program exchanges against a device played by the
+// scripted port, on every platform: one row per way the device can behave,
+// with the messages the user would see and the result, and the time that each
+// way costs by the line's time-outs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Crc16.h"
-#include "DeviceConfig.h"
-#include "Exchanges.h"
-#include "HoldingProgram_linux.h"
-#include "SimulatedPorts.h"
+#include "ExchangeCases.h"
+#include "ScriptedPort.h"
 
-namespace tavrin {
+namespace tavrin::test {
 namespace {
 
 using sim::Faults;
 using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
 
-struct Message {
-    ReportKind kind;
-    std::string text;
-    bool portHeld;  // the exchange still had the port open when it reported
-    bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& message, std::ostream* out)
-{
-    *out << "{kind " << static_cast<int>(message.kind) << ", \"" << message.text << "\", "
-         << (message.portHeld ? "port held" : "port closed") << "}";
-}
-
-class RecordingReport : public DeviceReport {
-public:
-    explicit RecordingReport(const test::SimulatedPorts& ports) : ports_(ports) { }
-    void Report(ReportKind kind, const std::string& text) override
-    {
-        messages.push_back({kind, text, ports_.PortHeld()});
-    }
-    void ReportOpenFailure(const std::string& text, const OpenFailure& why) override
-    {
-        holders.push_back(why.Holder());
-        Report(ReportKind::Error, text);
-    }
-    std::vector<Message> messages;
-    std::vector<std::string> holders;  // the holder that each open failure named, "" for none
-
-private:
-    const test::SimulatedPorts& ports_;
-};
-
-Message Failure(const std::string& text) { return {ReportKind::Error, text, true}; }
-
-const Message kNoAnswer = Failure("Устройство не отвечает");
-const Message kUnrecognised = Failure("Ответ не распознан, повторите попытку");
-const Message kImageIncomplete = Failure("Ошибка према данных");
-const Message kImageCrcWrong = Failure("Ошибка контрольной суммы");
-const Message kBlocksFailed = Failure("Не удается передать данные, ошибка CRC...");
-const Message kFinalCrcMissing = Failure("Устройство не отвечает. (result)");
-const Message kFinalCrcWrong = Failure("Ошибка CRC записанных данных. Повторите запись.");
-const Message kProgrammed = {ReportKind::Success, "Данные успешно записаны!", true};
-// The compare answer comes once the read has closed the port.
-const Message kEqual = {ReportKind::Information, "Данные совпадают", false};
-const Message kDiffer = {ReportKind::Information, "Данные не совпадают!", false};
-
-ConfigImage FactoryImage() { return MakeArray(DefaultConfig()); }
-
-// An image unlike the factory one in every block.
-ConfigImage EditedImage()
-{
-    DeviceConfig config = DefaultConfig();
-    config.channel(1).del_n1 = 7;
-    config.channel(2).message = "door open";
-    config.N_1 = "9161234567";
-    config.start_delay = 42;
-    return MakeArray(config);
-}
-
-// One simulated device as COM1, and the checks that every exchange must pass:
-// nothing left open, no lock file left. Descriptors are counted with the device
-// stopped, so that only what the port holds counts.
+// One device as COM1, and the check that every exchange must pass: the port
+// closed on every path.
 class ExchangeTest : public ::testing::Test {
 protected:
-    sim::SimulatedDevice& StartDevice(const Faults& faults) { return ports_.AddDevice(1, faults); }
-
-    void ExpectPortReleased()
+    ScriptedDevice& StartDevice(const Faults& faults)
     {
-        ports_.StopDevices();
-        EXPECT_EQ(test::OpenFdCount(), fdsBefore_) << "a descriptor was left open";
-        EXPECT_TRUE(ports_.LockDirEmpty()) << "a lock file was left behind";
+        device_ = ScriptedDevice(faults);
+        port_.Connect("COM1", device_);
+        return device_;
     }
 
-    test::SimulatedPorts ports_;
-    std::unique_ptr<PosixSerialPort> port_ = ports_.MakePort();
-    std::unique_ptr<RecordingReport> report_ = std::make_unique<RecordingReport>(ports_);
-    std::size_t fdsBefore_ = test::OpenFdCount();
+    void ExpectPortReleased() { EXPECT_FALSE(port_.IsOpen()) << "the port was left open"; }
+
+    VirtualClock clock_;
+    ScriptedPort port_{clock_};
+    ScriptedDevice device_;
+    RecordingReport report_{[this] { return port_.IsOpen(); }};
 };
 
 // ---- Read ----
-
-struct ReadCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-};
-
-void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(ReadDeviceTest, ReportsAndReleasesThePort)
 {
     const ReadCase& row = GetParam();
-    sim::SimulatedDevice& device = StartDevice(row.faults);
+    ScriptedDevice& device = StartDevice(row.faults);
     device.SetImage(EditedImage());
 
     ConfigImage image{};
-    EXPECT_EQ(ReadDevice(*port_, "COM1", image, *report_), row.result);
-    EXPECT_EQ(report_->messages, row.messages);
+    EXPECT_EQ(ReadDevice(port_, "COM1", image, report_), row.result);
+    EXPECT_EQ(report_.messages, row.messages);
     if (row.result) {
         EXPECT_TRUE(std::equal(image.begin(), image.begin() + kImageCrcOffset, EditedImage().begin()));
     }
@@ -154,14 +86,14 @@ class CompareDeviceTest : public ExchangeTest, public ::testing::WithParamInterf
 TEST_P(CompareDeviceTest, ComparesBytesUpTo125)
 {
     const CompareCase& row = GetParam();
-    sim::SimulatedDevice& device = StartDevice(row.faults);
+    ScriptedDevice& device = StartDevice(row.faults);
     ConfigImage held = EditedImage();
     row.alterDevice(held);
     device.SetImage(held);
 
     ConfigImage received{};
-    EXPECT_EQ(CompareDevice(*port_, "COM1", EditedImage(), received, *report_), row.result);
-    EXPECT_EQ(report_->messages, row.messages);
+    EXPECT_EQ(CompareDevice(port_, "COM1", EditedImage(), received, report_), row.result);
+    EXPECT_EQ(report_.messages, row.messages);
     if (row.result != CompareResult::Failed) {
         EXPECT_EQ(received, held);
     }
@@ -188,26 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Device, CompareDeviceTest,
 
 // ---- Program ----
 
-struct ProgramCase {
-    const char* name;
-    Faults faults;
-    bool result;
-    std::vector<Message> messages;
-    int blockSends;  // as the device counted them
-    bool stored;  // the device holds the new image afterwards
-};
-
-void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
-
 class ProgramDeviceTest : public ExchangeTest, public ::testing::WithParamInterface<ProgramCase> { };
 
 TEST_P(ProgramDeviceTest, TransfersBlocksAndJudgesTheFinalCrc)
 {
     const ProgramCase& row = GetParam();
-    sim::SimulatedDevice& device = StartDevice(row.faults);
+    ScriptedDevice& device = StartDevice(row.faults);
 
-    EXPECT_EQ(ProgramDevice(*port_, "COM1", EditedImage(), *report_), row.result);
-    EXPECT_EQ(report_->messages, row.messages);
+    EXPECT_EQ(ProgramDevice(port_, "COM1", EditedImage(), report_), row.result);
+    EXPECT_EQ(report_.messages, row.messages);
     EXPECT_EQ(device.BlockSends(), row.blockSends);
     EXPECT_EQ(device.Image(), row.stored ? EditedImage() : FactoryImage());
     ExpectPortReleased();
@@ -235,15 +156,60 @@ INSTANTIATE_TEST_SUITE_P(Device, ProgramDeviceTest,
         ProgramCase{"HangUpAfterBlock0", {.hangupAfterBytes = 3}, false, {kBlocksFailed}, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- A port that cannot be opened ----
+// ---- What each outcome costs ----
 
-struct ClosedPortCase {
+// Every transfer waits for the one before it, so an exchange takes the time of
+// the bytes that crossed the line, both ways, and of the one wait that ended
+// it: the time-out of the read under way (2 ms a byte asked for + 1000 ms),
+// the 100 ms after the last byte once one came, or none at a hang-up.
+enum class Exchange { Read, Program };
+
+struct TimeCase {
     const char* name;
-    std::string portName;
-    std::string message;
+    Exchange exchange;
+    Faults faults;
+    int bytesOnTheLine;
+    std::chrono::milliseconds wait;
 };
 
-void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TimeCase& row, std::ostream* out) { *out << row.name; }
+
+class ExchangeTimeTest : public ExchangeTest, public ::testing::WithParamInterface<TimeCase> { };
+
+TEST_P(ExchangeTimeTest, EndsAtTheWaitThatTheLineRules)
+{
+    const TimeCase& row = GetParam();
+    StartDevice(row.faults);
+    ConfigImage image = EditedImage();
+
+    if (row.exchange == Exchange::Read)
+        ReadDevice(port_, "COM1", image, report_);
+    else
+        ProgramDevice(port_, "COM1", image, report_);
+
+    const auto expected = row.bytesOnTheLine * sim::LinePacer::kByteTime + row.wait;
+    EXPECT_EQ(clock_.Now().time_since_epoch(), expected);
+    ExpectPortReleased();
+}
+
+// Program: 2 command bytes, 2 of acknowledgement, then per block 34 bytes and
+// a 1-byte reply, and 2 of final CRC.
+INSTANTIATE_TEST_SUITE_P(Device, ExchangeTimeTest,
+    ::testing::Values(TimeCase{"ReadHealthy", Exchange::Read, {}, 2 + 2 + 128, 0ms},
+        TimeCase{"ReadSilent", Exchange::Read, {.silent = true}, 2, 1004ms},
+        TimeCase{"ReadSingleByteAck", Exchange::Read, {.readAck = Bytes{0xEE}}, 2 + 1, 100ms},
+        TimeCase{"ReadImageOf127Bytes", Exchange::Read, {.imageBytes = 127}, 2 + 2 + 127, 100ms},
+        TimeCase{"ReadPauseMidImage", Exchange::Read, {.pauseAfterBytes = 2 + 60, .pauseMs = 400}, 2 + 2 + 60, 100ms},
+        TimeCase{"ReadHangUpMidImage", Exchange::Read, {.hangupAfterBytes = 2 + 60}, 2 + 2 + 60, 0ms},
+        TimeCase{"ProgramHealthy", Exchange::Program, {}, 2 + 2 + 4 * (34 + 1) + 2, 0ms},
+        TimeCase{"ProgramBlock3Unanswered", Exchange::Program, {.silentSend = 3}, 2 + 2 + 4 * 34 + 3, 1002ms},
+        TimeCase{"ProgramPauseBeforeBlock0Reply", Exchange::Program, {.pauseAfterBytes = 2, .pauseMs = 1300},
+            2 + 2 + 34, 1002ms},
+        TimeCase{"ProgramFinalCrcMissing", Exchange::Program, {.finalCrc = FinalCrc::None}, 2 + 2 + 4 * (34 + 1),
+            1004ms}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A port that cannot be opened ----
 
 class PortNotOpenedTest : public ExchangeTest, public ::testing::WithParamInterface<ClosedPortCase> { };
 
@@ -251,59 +217,53 @@ class PortNotOpenedTest : public ExchangeTest, public ::testing::WithParamInterf
 TEST_P(PortNotOpenedTest, NamesThePort)
 {
     const ClosedPortCase& row = GetParam();
-    ports_.AddMissing(7);
     const std::vector<Message> expected = {{ReportKind::Error, row.message, false}};
     ConfigImage image = FactoryImage();
     const ConfigImage untouched = image;
+    const auto portHeld = [this] { return port_.IsOpen(); };
 
-    RecordingReport read(ports_);
-    EXPECT_FALSE(ReadDevice(*port_, row.portName, image, read));
+    RecordingReport read(portHeld);
+    EXPECT_FALSE(ReadDevice(port_, row.portName, image, read));
     EXPECT_EQ(read.messages, expected);
 
-    RecordingReport compare(ports_);
+    RecordingReport compare(portHeld);
     ConfigImage received{};
-    EXPECT_EQ(CompareDevice(*port_, row.portName, image, received, compare), CompareResult::Failed);
+    EXPECT_EQ(CompareDevice(port_, row.portName, image, received, compare), CompareResult::Failed);
     EXPECT_EQ(compare.messages, expected);
 
-    RecordingReport program(ports_);
-    EXPECT_FALSE(ProgramDevice(*port_, row.portName, image, program));
+    RecordingReport program(portHeld);
+    EXPECT_FALSE(ProgramDevice(port_, row.portName, image, program));
     EXPECT_EQ(program.messages, expected);
     EXPECT_EQ(image, untouched);
     ExpectPortReleased();
 }
 
+// Names in the file system's own encoding are the real ports' matter (ExchangesLineTest_linux.cpp).
 INSTANTIATE_TEST_SUITE_P(Names, PortNotOpenedTest,
-    ::testing::Values(ClosedPortCase{"MissingAlias", "COM7", "Не удается открыть порт: COM7"},
-        ClosedPortCase{"CyrillicPath", "/nonexistent/Порт", "Не удается открыть порт: /nonexistent/Порт"},
-        ClosedPortCase{
-            "NameBeyondWindows1251", "/nonexistent/josé/日本", "Не удается открыть порт: /nonexistent/josé/日本"},
+    ::testing::Values(ClosedPortCase{"MissingPort", "COM7", "Не удается открыть порт: COM7"},
         ClosedPortCase{
             "ControlCharactersEscaped", "/nonexistent/a\nb\x1b", "Не удается открыть порт: /nonexistent/a\\nb\\x1b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A program that holds the port and takes no lock is found before anything
-// goes to the port: the exchange sends nothing, and tells the port as not
-// opened, naming the holder.
+// A port that another program holds sends nothing to the device: the
+// exchange tells the port as not opened, with the holder that the port named.
 TEST_F(ExchangeTest, APortThatAnotherProgramHoldsIsNotOpenedAndNamesIt)
 {
-    sim::SimulatedDevice& device = StartDevice({});
-    test::HoldingProgram holder(device.TerminalPath());
+    port_.Refuse("COM1", Refusal(OpenFailureReason::HeldByAnotherProgram, "minicom", 4242));
     const std::vector<Message> expected = {{ReportKind::Error, "Не удается открыть порт: COM1", false}};
-    const std::vector<std::string> named = {"sleep, PID " + std::to_string(holder.Pid())};
+    const std::vector<std::string> named = {"minicom, PID 4242"};
     ConfigImage image = FactoryImage();
 
-    RecordingReport read(ports_);
-    EXPECT_FALSE(ReadDevice(*port_, "COM1", image, read));
+    RecordingReport read([this] { return port_.IsOpen(); });
+    EXPECT_FALSE(ReadDevice(port_, "COM1", image, read));
     EXPECT_EQ(read.messages, expected);
     EXPECT_EQ(read.holders, named);
-    EXPECT_EQ(image, FactoryImage()) << "the device's reply was taken";
+    EXPECT_EQ(image, FactoryImage());
 
-    RecordingReport program(ports_);
-    EXPECT_FALSE(ProgramDevice(*port_, "COM1", EditedImage(), program));
+    RecordingReport program([this] { return port_.IsOpen(); });
+    EXPECT_FALSE(ProgramDevice(port_, "COM1", EditedImage(), program));
     EXPECT_EQ(program.messages, expected);
     EXPECT_EQ(program.holders, named);
-    EXPECT_EQ(device.BlockSends(), 0);
-    EXPECT_EQ(device.Image(), FactoryImage());
     ExpectPortReleased();
 }
 
@@ -321,10 +281,9 @@ class IdentifyTest : public ExchangeTest, public ::testing::WithParamInterface<I
 TEST_P(IdentifyTest, AcceptsOnlyTheReadAck)
 {
     StartDevice(GetParam().faults);
-    ASSERT_TRUE(port_->Open("COM1", kDeviceBaud, kDeviceTimeouts));
-    EXPECT_EQ(Identify(*port_), GetParam().identified);
-    port_->Close();
-    ExpectPortReleased();
+    ASSERT_TRUE(port_.Open("COM1", kDeviceBaud, kDeviceTimeouts));
+    EXPECT_EQ(Identify(port_), GetParam().identified);
+    port_.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, IdentifyTest,
@@ -334,4 +293,4 @@ INSTANTIATE_TEST_SUITE_P(Device, IdentifyTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tavrin
+}  // namespace tavrin::test

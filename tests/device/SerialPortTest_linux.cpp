@@ -1,4 +1,4 @@
-// The POSIX serial port through real pseudo-terminals: this test stands at
+// The Linux serial port through real pseudo-terminals: this test stands at
 // the far end of the line, where the device would be.
 #include <gtest/gtest.h>
 
@@ -76,9 +76,9 @@ private:
     std::thread thread_;
 };
 
-class PosixSerialPortTest : public ::testing::Test {
+class LinuxSerialPortTest : public ::testing::Test {
 protected:
-    PosixSerialPortTest()
+    LinuxSerialPortTest()
     {
         fs::create_directory(LockDir());
         fs::create_directory(PortsDir());
@@ -88,7 +88,7 @@ protected:
     std::string PortsDir() const { return (dir_ / "ports").string(); }
     std::string Terminal() const { return peer_.TerminalPath(); }
     fs::path LockFile() const { return fs::path(LockDir()) / test::LockFileName(Terminal()); }
-    PosixSerialPort NewPort() const { return PosixSerialPort(PortsDir(), LockDir()); }
+    LinuxSerialPort NewPort() const { return LinuxSerialPort(PortsDir(), LockDir()); }
 
     // Times one read of n bytes into received.
     long TimedRead(std::size_t n, Bytes& received)
@@ -109,12 +109,12 @@ protected:
 
     test::TempDir dir_;
     test::PtyPeer peer_;
-    PosixSerialPort port_{PortsDir(), LockDir()};
+    LinuxSerialPort port_{PortsDir(), LockDir()};
 };
 
 // ---- opening and closing
 
-TEST_F(PosixSerialPortTest, MissingPortFailsAndLeavesNothingOpen)
+TEST_F(LinuxSerialPortTest, MissingPortFailsAndLeavesNothingOpen)
 {
     const std::size_t fds = OpenFdCount();
     EXPECT_FALSE(port_.Open((dir_ / "no-such-port").string(), kDeviceBaud, kDeviceTimeouts));
@@ -130,7 +130,7 @@ TEST_F(PosixSerialPortTest, MissingPortFailsAndLeavesNothingOpen)
     EXPECT_TRUE(fs::is_empty(LockDir()));
 }
 
-TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
+TEST_F(LinuxSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
 {
     const fs::path file = dir_ / "image.bin";
     std::ofstream(file, std::ios::binary) << "unchanged\r\n";
@@ -148,7 +148,7 @@ TEST_F(PosixSerialPortTest, NodesThatAreNoTerminalAreRefusedUntouched)
     EXPECT_TRUE(fs::is_empty(LockDir()));
 }
 
-TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
+TEST_F(LinuxSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
 {
     const std::size_t fds = OpenFdCount();
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
@@ -159,7 +159,7 @@ TEST_F(PosixSerialPortTest, OpenTakesLockFileAndCloseReleasesEverything)
     EXPECT_EQ(OpenFdCount(), fds);
 }
 
-TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
+TEST_F(LinuxSerialPortTest, OpenAgainReplacesTheEarlierHandle)
 {
     const std::size_t fds = OpenFdCount();
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
@@ -172,7 +172,7 @@ TEST_F(PosixSerialPortTest, OpenAgainReplacesTheEarlierHandle)
     EXPECT_EQ(OpenFdCount(), fds);
 }
 
-TEST_F(PosixSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
+TEST_F(LinuxSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
 {
     fs::create_symlink(Terminal(), fs::path(PortsDir()) / "COM7");
     ASSERT_TRUE(port_.Open("COM7", kDeviceBaud, kDeviceTimeouts));
@@ -184,10 +184,10 @@ TEST_F(PosixSerialPortTest, ComNameOpensThroughItsAliasAndLocksTheRealNode)
     EXPECT_EQ(peer_.Receive(2, 500ms), command);
 }
 
-TEST_F(PosixSerialPortTest, RejectedLineSettingsFailButHoldThePortUntilClose)
+TEST_F(LinuxSerialPortTest, RejectedLineSettingsFailButHoldThePortUntilClose)
 {
     ASSERT_FALSE(port_.Open(Terminal(), 12345, kDeviceTimeouts));
-    PosixSerialPort other = NewPort();
+    LinuxSerialPort other = NewPort();
     EXPECT_FALSE(other.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
 
     port_.Close();
@@ -209,7 +209,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.label; }
 
-class OpenFailureTest : public PosixSerialPortTest, public ::testing::WithParamInterface<FailureCase> {
+class OpenFailureTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<FailureCase> {
 protected:
     std::string NameOf(Target target)
     {
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, OpenFailureTest,
 
 // A serial port of the machine whose driver found no UART opens and then stays
 // silent; it must fail at once instead. Only machines with such a port can show it.
-TEST_F(PosixSerialPortTest, ASerialPortWithNoUartIsNotFound)
+TEST_F(LinuxSerialPortTest, ASerialPortWithNoUartIsNotFound)
 {
     std::string absent;
     for (const auto& entry : fs::directory_iterator("/sys/class/tty")) {
@@ -291,11 +291,11 @@ TEST_F(PosixSerialPortTest, ASerialPortWithNoUartIsNotFound)
 
 // ---- exclusive use
 
-TEST_F(PosixSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpen)
+TEST_F(LinuxSerialPortTest, SecondHandleInThisProgramIsRefusedWhileTheFirstIsOpen)
 {
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
-    PosixSerialPort sameLocks = NewPort();
-    PosixSerialPort otherLocks(PortsDir(), (dir_ / "elsewhere").string());  // only the node's own lock can refuse
+    LinuxSerialPort sameLocks = NewPort();
+    LinuxSerialPort otherLocks(PortsDir(), (dir_ / "elsewhere").string());  // only the node's own lock can refuse
     EXPECT_FALSE(sameLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_FALSE(otherLocks.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_EQ(otherLocks.LastOpenFailure().reason, OpenFailureReason::HeldByAnotherProgram);
@@ -320,7 +320,7 @@ struct HeldTerminalCase {
 
 void PrintTo(const HeldTerminalCase& row, std::ostream* out) { *out << row.label; }
 
-class HeldTerminalTest : public PosixSerialPortTest, public ::testing::WithParamInterface<HeldTerminalCase> {
+class HeldTerminalTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<HeldTerminalCase> {
 protected:
     class QuietHost : public SearchHost {
     public:
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Approaches, HeldTerminalTest,
 
 // The look takes a process's descriptors by number while few numbers are
 // closed; one that holds the terminal far beyond its others is found as well.
-TEST_F(PosixSerialPortTest, AHolderOfTheTerminalAtAFarDescriptorIsFound)
+TEST_F(LinuxSerialPortTest, AHolderOfTheTerminalAtAFarDescriptorIsFound)
 {
     test::HoldingProgram holder(Terminal(), 900);
     EXPECT_FALSE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
@@ -412,10 +412,10 @@ TEST_F(PosixSerialPortTest, AHolderOfTheTerminalAtAFarDescriptorIsFound)
     EXPECT_EQ(port_.LastOpenFailure().holderPid, holder.Pid());
 }
 
-TEST_F(PosixSerialPortTest, MissingLockFolderStillExcludes)
+TEST_F(LinuxSerialPortTest, MissingLockFolderStillExcludes)
 {
-    PosixSerialPort first(PortsDir(), (dir_ / "missing").string());
-    PosixSerialPort second(PortsDir(), (dir_ / "missing").string());
+    LinuxSerialPort first(PortsDir(), (dir_ / "missing").string());
+    LinuxSerialPort second(PortsDir(), (dir_ / "missing").string());
     ASSERT_TRUE(first.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_FALSE(second.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     first.Close();
@@ -427,7 +427,7 @@ bool OpensInChildProcess(const std::string& terminal, const std::string& portsDi
 {
     pid_t child = fork();
     if (child == 0) {
-        PosixSerialPort port(portsDir, lockDir);
+        LinuxSerialPort port(portsDir, lockDir);
         bool opened = port.Open(terminal, kDeviceBaud, kDeviceTimeouts);
         port.Close();
         _exit(opened ? 0 : 1);
@@ -437,7 +437,7 @@ bool OpensInChildProcess(const std::string& terminal, const std::string& portsDi
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(PosixSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
+TEST_F(LinuxSerialPortTest, AnotherProcessIsRefusedWhileThisOneHoldsThePort)
 {
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     EXPECT_FALSE(OpensInChildProcess(Terminal(), PortsDir(), LockDir()));
@@ -475,10 +475,10 @@ pid_t StartHolder(const std::function<bool()>& take)
     return held ? holder : -1;
 }
 
-TEST_F(PosixSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
+TEST_F(LinuxSerialPortTest, PortOfAProcessThatDiedIsTakenOver)
 {
     const pid_t holder = StartHolder([this] {
-        static PosixSerialPort port(PortsDir(), LockDir());
+        static LinuxSerialPort port(PortsDir(), LockDir());
         return port.Open(Terminal(), kDeviceBaud, kDeviceTimeouts);
     });
     ASSERT_GT(holder, 0);
@@ -519,7 +519,7 @@ struct LockCase {
 
 void PrintTo(const LockCase& row, std::ostream* out) { *out << row.label; }
 
-class ExistingLockTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockCase> { };
+class ExistingLockTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<LockCase> { };
 
 pid_t DeadPid()
 {
@@ -625,7 +625,7 @@ std::vector<std::string> Listing(const fs::path& folder)
     return names;
 }
 
-class LockNameTest : public PosixSerialPortTest, public ::testing::WithParamInterface<LockNameCase> { };
+class LockNameTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<LockNameCase> { };
 
 TEST_P(LockNameTest, AnotherProgramsLockIsHonouredUnderEitherName)
 {
@@ -654,7 +654,7 @@ INSTANTIATE_TEST_SUITE_P(Names, LockNameTest,
 
 // ---- time-outs, with room for a busy machine
 
-class OpenPortTest : public PosixSerialPortTest {
+class OpenPortTest : public LinuxSerialPortTest {
 protected:
     void SetUp() override { ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts)); }
 };
@@ -747,7 +747,7 @@ TEST_F(OpenPortTest, AfterHangUpEveryOperationEndsPromptly)
     EXPECT_FALSE(fs::exists(LockFile()));
 }
 
-TEST_F(PosixSerialPortTest, NewHandleStartsWithoutBytesThatCameBeforeIt)
+TEST_F(LinuxSerialPortTest, NewHandleStartsWithoutBytesThatCameBeforeIt)
 {
     ASSERT_TRUE(port_.Open(Terminal(), kDeviceBaud, kDeviceTimeouts));
     port_.Close();
@@ -791,7 +791,7 @@ TEST_F(OpenPortTest, FlushKeepsReceivedBytes)
 
 // ---- what the port leaves to others
 
-TEST_F(PosixSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
+TEST_F(LinuxSerialPortTest, TheTerminalGetsBackItsOwnSettingsAtClose)
 {
     const int other = open(Terminal().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
@@ -851,7 +851,7 @@ struct HoldCase {
 
 void PrintTo(const HoldCase& row, std::ostream* out) { *out << row.label; }
 
-class ExclusiveHoldTest : public PosixSerialPortTest, public ::testing::WithParamInterface<HoldCase> { };
+class ExclusiveHoldTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<HoldCase> { };
 
 TEST_P(ExclusiveHoldTest, AnotherProgramsHoldKeepsEvenRootOut)
 {
@@ -887,7 +887,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, ExclusiveHoldTest,
 
 // A holder that set the flag and died leaves it on a pseudo-terminal whose far
 // end is still open.
-TEST_F(PosixSerialPortTest, AStaleExclusiveFlagIsTakenOverAndLeftStanding)
+TEST_F(LinuxSerialPortTest, AStaleExclusiveFlagIsTakenOverAndLeftStanding)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root may open a terminal whose exclusive flag is up";
@@ -918,7 +918,7 @@ std::optional<OpenFailureReason> OpenInSessionOf(
     if (child == 0) {
         if (setsid() < 0 || open(terminal.c_str(), O_RDWR) < 0)
             _exit(kNoSession);
-        PosixSerialPort port(portsDir, lockDir);
+        LinuxSerialPort port(portsDir, lockDir);
         port.Open(name, kDeviceBaud, kDeviceTimeouts);
         const uint8_t command[] = {0x11, 0xFF};
         port.Write(command, sizeof command);
@@ -939,7 +939,7 @@ struct SessionCase {
 
 void PrintTo(const SessionCase& row, std::ostream* out) { *out << row.label; }
 
-class ControllingTerminalTest : public PosixSerialPortTest, public ::testing::WithParamInterface<SessionCase> { };
+class ControllingTerminalTest : public LinuxSerialPortTest, public ::testing::WithParamInterface<SessionCase> { };
 
 TEST_P(ControllingTerminalTest, IsNoSerialDeviceAndGetsNothing)
 {
@@ -956,7 +956,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ControllingTerminalTest,
 
 // The console, and a serial port that the kernel writes its messages to
 // (/dev/ttyS0 on many a server), which the search would otherwise probe.
-TEST_F(PosixSerialPortTest, TheConsolesAreNoSerialDevices)
+TEST_F(LinuxSerialPortTest, TheConsolesAreNoSerialDevices)
 {
     std::vector<std::string> consoles{"/dev/console"};
     std::ifstream listed("/proc/consoles");
@@ -977,7 +977,7 @@ TEST_F(PosixSerialPortTest, TheConsolesAreNoSerialDevices)
 }
 
 // A port name is the path's own bytes, whatever the letters.
-TEST_F(PosixSerialPortTest, APathBeyondWindows1251Opens)
+TEST_F(LinuxSerialPortTest, APathBeyondWindows1251Opens)
 {
     const fs::path alias = dir_ / "josé" / "порт-日本";
     fs::create_directories(alias.parent_path());
@@ -987,7 +987,7 @@ TEST_F(PosixSerialPortTest, APathBeyondWindows1251Opens)
 
 // A stale lock file that belongs to root in the sticky lock folder: another
 // user may not remove it, and it must not keep that user off the port.
-TEST_F(PosixSerialPortTest, AStaleLockThatCannotBeRemovedBlocksNoOne)
+TEST_F(LinuxSerialPortTest, AStaleLockThatCannotBeRemovedBlocksNoOne)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to leave a lock file that another user cannot remove";
@@ -1003,7 +1003,7 @@ TEST_F(PosixSerialPortTest, AStaleLockThatCannotBeRemovedBlocksNoOne)
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
-        PosixSerialPort port(PortsDir(), LockDir());
+        LinuxSerialPort port(PortsDir(), LockDir());
         const bool opened = port.Open(Terminal(), kDeviceBaud, kDeviceTimeouts);
         const bool othersKeptOut = !OpensInChildProcess(Terminal(), PortsDir(), LockDir());
         port.Close();

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary set of ports for exchange tests: simulated devices linked as
-// COMn in a ports folder of their own, the real POSIX port resolving names
+// COMn in a ports folder of their own, the real Linux port resolving names
 // through it, and lock files kept in a folder of their own.
 
 #include <dirent.h>
@@ -31,9 +31,9 @@ public:
     std::filesystem::path File(const std::string& name) const { return dir_ / name; }
 
     // A port that uses this folder's aliases and lock files.
-    std::unique_ptr<PosixSerialPort> MakePort() const
+    std::unique_ptr<LinuxSerialPort> MakePort() const
     {
-        return std::make_unique<PosixSerialPort>(PortsDir(), LockDir());
+        return std::make_unique<LinuxSerialPort>(PortsDir(), LockDir());
     }
 
     // A device served as COMn, started.
