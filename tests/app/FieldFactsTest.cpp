@@ -1,6 +1,6 @@
 // Each field of the record's table, set alone away from its default, reaches every place
 // that keeps or shows the record: the image, settings.ini, the compare details and its
-// page, where its control stands at the place that the table gives it.
+// page, whose control shows it and writes it, at the place that the table gives it.
 
 #include <algorithm>
 #include <memory>
@@ -51,27 +51,47 @@ std::vector<std::pair<QWidget*, QString>> Shown(QWidget* page)
     return shown;
 }
 
-// Where the field's control stands on its page, (top, left): the one control that shows
-// something else when the field alone is changed. None when no control or several do.
-std::optional<std::pair<int, int>> ControlPlace(const RecordField& field)
+// Shows the text that Shown gave, as the user would set it.
+void Show(QWidget* control, const QString& shown)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(shown);
+    else
+        qobject_cast<QCheckBox*>(control)->setChecked(shown == QStringLiteral("checked"));
+}
+
+struct ControlFound {
+    std::pair<int, int> place;  // (top, left) on the page
+    FieldValue written;  // what it writes into a record of the defaults
+};
+
+// The field's control: the one control of its page that shows something else when the
+// field alone is changed, and what it writes when set to show that on a page of the
+// defaults. None when no control or several show the change.
+std::optional<ControlFound> FindControl(const RecordField& field)
 {
     DeviceConfig defaults = DefaultConfig();
     DeviceConfig changed = defaults;
     field.Set(changed, UnlikeDefault(field));
+    DeviceConfig edited = defaults;
     const std::unique_ptr<QFrame> before = LoadedPage(field, defaults);
     const std::unique_ptr<QFrame> after = LoadedPage(field, changed);
+    const std::unique_ptr<QFrame> editing = LoadedPage(field, edited);
     const auto shownBefore = Shown(before.get());
     const auto shownAfter = Shown(after.get());
-    std::optional<std::pair<int, int>> place;
+    std::optional<std::size_t> control;
     for (std::size_t i = 0; i < shownBefore.size(); ++i) {
         if (shownBefore[i].second == shownAfter[i].second)
             continue;
-        if (place)
+        if (control)
             return std::nullopt;
-        const QPoint corner = shownAfter[i].first->mapTo(after.get(), QPoint(0, 0));
-        place = std::pair(corner.y(), corner.x());
+        control = i;
     }
-    return place;
+    if (!control)
+        return std::nullopt;
+    const QPoint corner = shownAfter[*control].first->mapTo(after.get(), QPoint(0, 0));
+    Show(Shown(editing.get())[*control].first, shownAfter[*control].second);
+    return ControlFound{{corner.y(), corner.x()}, field.Get(edited)};
 }
 
 QString PageName(const RecordField& field)
@@ -112,7 +132,9 @@ TEST_P(FieldFactsTest, TheFieldReachesEveryPlaceThatHoldsTheRecord)
     EXPECT_TRUE(details[0].contains(page_parts::AccessibleText(QString::fromUtf8(field.Label()))))
         << details[0].toStdString();
 
-    EXPECT_TRUE(ControlPlace(field)) << "no control of its page shows it alone";
+    const std::optional<ControlFound> control = FindControl(field);
+    ASSERT_TRUE(control) << "no control of its page shows it alone";
+    EXPECT_EQ(control->written, UnlikeDefault(field)) << "its control does not write it";
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordFields, FieldFactsTest, ::testing::Range<std::size_t>(0, RecordFields().size()),
@@ -132,10 +154,10 @@ TEST(FieldPlaces, FollowThePagesTopToBottom)
         for (const RecordField& field : RecordFields()) {
             if (field.Channel() != channel)
                 continue;
-            const auto place = ControlPlace(field);
-            ASSERT_TRUE(place) << field.Key();
+            const std::optional<ControlFound> control = FindControl(field);
+            ASSERT_TRUE(control) << field.Key();
             byPlace.push_back(&field);
-            byControl.emplace_back(*place, &field);
+            byControl.emplace_back(control->place, &field);
         }
         std::sort(byPlace.begin(), byPlace.end(), [](auto a, auto b) { return a->Place() < b->Place(); });
         std::sort(byControl.begin(), byControl.end());
