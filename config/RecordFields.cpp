@@ -24,7 +24,7 @@ std::string WithChannel(std::string pattern, int channel)
 
 // The general page shows, top to bottom: the inactivity time, the initialisation switch, the
 // allowed numbers in reverse (its row "1" holds N_3), the call's length, the control switch.
-const std::array<GeneralField, 10> kGeneralFields = {{
+const GeneralField kGeneralTable[] = {
     {"N_1", "N_1", "3", &DeviceConfig::N_1, 7, kTelephone, FieldControl::AllowedNumberRow},
     {"use_N1", "use_N1", "3", &DeviceConfig::use_N1, 8, kFlag, FieldControl::AllowedNumberRow},
     {"N_2", "N_2", "2", &DeviceConfig::N_2, 5, kTelephone, FieldControl::AllowedNumberRow},
@@ -37,10 +37,11 @@ const std::array<GeneralField, 10> kGeneralFields = {{
     {"allowed_numbers", "allowed numbers", "Управление только с разрешенных телефонов", &DeviceConfig::allowed_numbers,
         10, kFlag},
     {"start_init", "start init", "Инициализация при включении", &DeviceConfig::start_init, 2, kFlag},
-}};
+};
+const std::span<const GeneralField> kGeneralFields = kGeneralTable;
 
 // An input's page shows its fields in the record's order.
-const std::array<ChannelField, 13> kChannelFields = {{
+const ChannelField kChannelTable[] = {
     {"level", "channel_%d level", "Уровень на входе (норма):", &ChannelConfig::level, 1, kFlag,
         FieldControl::LevelCombo},
     {"ch_time", "channel_%d ch_time", "Время усреднения состояния датчика, мс:", &ChannelConfig::ch_time, 2,
@@ -58,7 +59,8 @@ const std::array<ChannelField, 13> kChannelFields = {{
     {"use_n2", "channel_%d use_n2", "Использовать сигнал 2", &ChannelConfig::use_n2, 11, kFlag},
     {"del_n2", "channel_%d del_n2", "Задержка перед включением сигнала 2, с:", &ChannelConfig::del_n2, 12, kSeconds},
     {"long_n2", "channel_%d long_n2", "Длительность сигнала 2, с:", &ChannelConfig::long_n2, 13, kSeconds},
-}};
+};
+const std::span<const ChannelField> kChannelFields = kChannelTable;
 
 RecordField::RecordField(const GeneralField& field) : field_(&field), channel_(0), key_(field.key) { }
 

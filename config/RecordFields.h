@@ -5,7 +5,7 @@
 // SetDefaults, its bytes from the image codec (ConfigImage.cpp) and its control from its
 // page (TFrame3 or TFrame4), which a test over this table holds to it.
 
-#include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -68,14 +68,13 @@ using GeneralField = FieldDescription<DeviceConfig>;
 using ChannelField = FieldDescription<ChannelConfig>;
 
 // The general page's fields, in the record's order.
-extern const std::array<GeneralField, 10> kGeneralFields;
+extern const std::span<const GeneralField> kGeneralFields;
 // The fields of one input's page, in the record's order.
-extern const std::array<ChannelField, 13> kChannelFields;
+extern const std::span<const ChannelField> kChannelFields;
 
 // The description of the field that member names.
-template <class Record, std::size_t N, class Type>
-const FieldDescription<Record>& DescriptionOf(
-    const std::array<FieldDescription<Record>, N>& fields, Type Record::*member)
+template <class Record, class Type>
+const FieldDescription<Record>& DescriptionOf(std::span<const FieldDescription<Record>> fields, Type Record::*member)
 {
     for (const FieldDescription<Record>& field : fields)
         if (const auto* described = std::get_if<Type Record::*>(&field.member); described && *described == member)
@@ -114,7 +113,7 @@ private:
     std::string key_;
 };
 
-// The record's 62 fields: the general ones, then those of input 1, ..., input 4.
+// The record's fields: the general ones, then those of input 1, ..., input 4.
 const std::vector<RecordField>& RecordFields();
 
 struct FieldDifference {
