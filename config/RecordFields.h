@@ -1,9 +1,9 @@
 #pragma once
 // The one description of the record's fields: name, settings key, label, place on its page,
 // range and control, in the order in which settings.ini and the terminal list them. A new
-// field is declared in DeviceConfig.h and described once here; its default comes from
-// SetDefaults, its bytes from the image codec (ConfigImage.cpp) and its control from its
-// page (TFrame3 or TFrame4), which a test over this table holds to it.
+// field is declared in DeviceConfig.h, given its default in SetDefaults, described once
+// here, and given its bytes in ConfigImage.cpp and its control on its page (TFrame3 or
+// TFrame4); a test over this table fails while any of these forgets it.
 
 #include <span>
 #include <stdexcept>
