@@ -25,6 +25,25 @@ FieldValue Kept(const RecordField& field, FieldValue value)
     return value;
 }
 
+// Another value of the field's kind.
+FieldValue Changed(const FieldValue& value)
+{
+    if (const bool* flag = std::get_if<bool>(&value))
+        return !*flag;
+    if (const int32_t* number = std::get_if<int32_t>(&value))
+        return *number + 1;
+    return std::get<std::string>(value) + "x";
+}
+
+// A record whose every field differs from the defaults, to tell a field that opening leaves alone.
+DeviceConfig OtherThanDefaults()
+{
+    DeviceConfig config = DefaultConfig();
+    for (const RecordField& field : RecordFields())
+        field.Set(config, Changed(field.Get(config)));
+    return config;
+}
+
 }  // namespace
 }  // namespace tavrin
 
@@ -49,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     ConfigImage input;
     std::copy(data, data + kImageSize, input.begin());
     FUZZ_CHECK(ReadImageFile(path) == input);
+    DeviceConfig other = OtherThanDefaults();
+    OpenConfigFile(path, other);
+    FUZZ_CHECK(other == config);
 
     const ConfigImage encoded = MakeArray(config);
     FUZZ_CHECK(ImageCrcMatches(encoded));
