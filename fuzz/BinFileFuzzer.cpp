@@ -1,6 +1,6 @@
 // Any bytes as a .bin configuration file: opening fails exactly when the file
-// is shorter than one image, and what opens survives saving and opening again,
-// field by field.
+// is shorter than one image, else sets every field, and what opens survives
+// saving and opening again, field by field.
 
 #include <algorithm>
 #include <cstdint>
