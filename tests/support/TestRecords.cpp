@@ -20,9 +20,9 @@ FieldValue UnlikeDefault(const RecordField& field)
         const int32_t value = range.max - range.step * Index(field);
         return value != *number ? value : value - range.step;
     }
-    std::string text = range.digitsOnly ? std::to_string(9161234500 + Index(field)) : std::string(field.Name());
+    std::string text = range.digitsOnly ? std::to_string(9161234500 + Index(field)) : field.Name();
     if (!range.digitsOnly && field.Channel() != 0)
-        text += " " + std::to_string(field.Channel());
+        text.append(" ").append(std::to_string(field.Channel()));
     return text.substr(0, std::size_t(range.max));
 }
 
