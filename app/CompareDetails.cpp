@@ -1,8 +1,6 @@
 #include "CompareDetails.h"
 
 #include <algorithm>
-#include <iterator>
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -48,20 +46,6 @@ QString Shown(const RecordField& field, const FieldValue& value)
     return QString::fromUtf8("«%1»").arg(FromCp1251(std::get<std::string>(value)));
 }
 
-// The general page's fields top to bottom, by name; its number rows run against the
-// record (row "1" holds N_3). An input's page shows its fields in the record's order.
-constexpr const char* kGeneralPageOrder[] = {
-    "start_delay", "start_init", "N_3", "use_N3", "N_2", "use_N2", "N_1", "use_N1", "call_long", "allowed_numbers"};
-
-int PagePosition(const RecordField& field)
-{
-    if (field.Channel() != 0)
-        return 0;
-    const auto* found = std::find_if(std::begin(kGeneralPageOrder), std::end(kGeneralPageOrder),
-        [&field](const char* name) { return std::string_view(name) == field.Name(); });
-    return int(found - std::begin(kGeneralPageOrder));
-}
-
 }  // namespace
 
 QString CompareDetails(const ConfigImage& device, const DeviceConfig& window)
@@ -76,8 +60,7 @@ QString CompareDetails(const ConfigImage& device, const DeviceConfig& window)
     ReadArray(windowImage, asStored);
     std::vector<FieldDifference> differences = DifferingFields(onDevice, asStored);
     std::stable_sort(differences.begin(), differences.end(), [](const FieldDifference& a, const FieldDifference& b) {
-        return std::pair(a.field->Channel(), PagePosition(*a.field)) <
-            std::pair(b.field->Channel(), PagePosition(*b.field));
+        return std::pair(a.field->Channel(), a.field->Place()) < std::pair(b.field->Channel(), b.field->Place());
     });
     QStringList lines;
     for (const FieldDifference& difference : differences) {

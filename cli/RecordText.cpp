@@ -9,8 +9,8 @@ namespace tavrin::cli {
 namespace {
 
 // The members of one JSON object, named after the fields of one record.
-template <class Record, std::size_t N>
-void WriteMembers(const std::array<FieldDescription<Record>, N>& fields, const Record& record, JsonWriter& json)
+template <class Record>
+void WriteMembers(std::span<const FieldDescription<Record>> fields, const Record& record, JsonWriter& json)
 {
     for (const FieldDescription<Record>& field : fields) {
         json.Key(field.name);

@@ -1,10 +1,11 @@
 #pragma once
-// The one description of the record's fields: name, settings key, page, label and control, in
-// the order in which settings.ini, the terminal and a comparison list them. A new
-// field is declared in DeviceConfig.h and described once here; its default comes
-// from SetDefaults.
+// The one description of the record's fields: name, settings key, label, place on its page,
+// range and control, in the order in which settings.ini and the terminal list them. A new
+// field is declared in DeviceConfig.h, given its default in SetDefaults, described once
+// here, and given its bytes in ConfigImage.cpp and its control on its page (TFrame3 or
+// TFrame4); a test over this table fails while any of these forgets it.
 
-#include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -26,12 +27,24 @@ enum class FieldControl {
     LevelCombo,  // the input level's combo box, which shows the boolean as its word
 };
 
+// The values of a field that its page offers and the image carries unchanged: a number from
+// min to max in steps of step; a text of min to max characters, the digits 0..9 alone when
+// digitsOnly, else any Windows-1251 byte but NUL; a flag, 0 or 1.
+struct FieldRange {
+    int32_t min;
+    int32_t max;
+    int32_t step = 1;
+    bool digitsOnly = false;
+};
+
 // A field of Record: DeviceConfig for the general page, ChannelConfig for an input's page.
 template <class Record> struct FieldDescription {
     const char* name;  // as in the record: "call_long"
     const char* key;  // in settings.ini; in an input's field "%d" stands for the input's number
     const char* label;  // the page's text beside the field's control (UTF-8)
     std::variant<std::string Record::*, int32_t Record::*, bool Record::*> member;
+    int place;  // its control's place on the page: 1 at the top, left before right
+    FieldRange range;
     FieldControl control = FieldControl::Labelled;
 
     FieldValue Get(const Record& record) const
@@ -55,21 +68,27 @@ using GeneralField = FieldDescription<DeviceConfig>;
 using ChannelField = FieldDescription<ChannelConfig>;
 
 // The general page's fields, in the record's order.
-extern const std::array<GeneralField, 10> kGeneralFields;
+extern const std::span<const GeneralField> kGeneralFields;
 // The fields of one input's page, in the record's order.
-extern const std::array<ChannelField, 13> kChannelFields;
+extern const std::span<const ChannelField> kChannelFields;
 
-// The label of the field that member names, as the pages show it.
-template <class Record, std::size_t N, class Type>
-const char* FieldLabel(const std::array<FieldDescription<Record>, N>& fields, Type Record::*member)
+// The description of the field that member names.
+template <class Record, class Type>
+const FieldDescription<Record>& DescriptionOf(std::span<const FieldDescription<Record>> fields, Type Record::*member)
 {
     for (const FieldDescription<Record>& field : fields)
         if (const auto* described = std::get_if<Type Record::*>(&field.member); described && *described == member)
-            return field.label;
+            return field;
     throw std::invalid_argument("a field without a description");
 }
-template <class Type> const char* FieldLabel(Type DeviceConfig::*member) { return FieldLabel(kGeneralFields, member); }
-template <class Type> const char* FieldLabel(Type ChannelConfig::*member) { return FieldLabel(kChannelFields, member); }
+template <class Type> const GeneralField& DescriptionOf(Type DeviceConfig::*member)
+{
+    return DescriptionOf(kGeneralFields, member);
+}
+template <class Type> const ChannelField& DescriptionOf(Type ChannelConfig::*member)
+{
+    return DescriptionOf(kChannelFields, member);
+}
 
 // One field of a whole record: a general field, or a field of input 1..4.
 class RecordField {
@@ -80,6 +99,8 @@ public:
     const char* Name() const;
     const std::string& Key() const { return key_; }  // e.g. "channel_2 ch_time"
     const char* Label() const;
+    int Place() const;
+    const FieldRange& Range() const;
     FieldControl Control() const;
     int Channel() const { return channel_; }  // 0 for the general page, else the input's page
 
@@ -92,7 +113,7 @@ private:
     std::string key_;
 };
 
-// The record's 62 fields: the general ones, then those of input 1, ..., input 4.
+// The record's fields: the general ones, then those of input 1, ..., input 4.
 const std::vector<RecordField>& RecordFields();
 
 struct FieldDifference {

@@ -1,14 +1,10 @@
 #pragma once
-// The lock file by which serial programs on one machine keep out of each
-// other's way: <lockDir>/LCK..<device name> holding the owner's PID as ten
-// right-aligned digits and a newline. Other programs' forms are read as well:
-// the PID followed by more text or by NULs, or 4 binary bytes. Only a lock
-// whose owner has died is stale and may be taken over.
-//
-// The device's name is its path after /dev/ with each '/' as '_', as minicom
-// and picocom name it (LCK..ttyUSB0, LCK..pts_6 for /dev/pts/6): that lock is
-// the one made here. The last part of the path alone (LCK..6), as lockdev
-// and older programs name it, is honoured as well.
+// The lock file by which serial programs on one machine keep out of each other's way:
+// <lockDir>/LCK..<name> holding the owner's PID as ten right-aligned digits and a newline
+// (other programs' forms are read too: the PID followed by more text or NULs, or 4 binary
+// bytes). Made under the path after /dev/ with each '/' as '_' (LCK..ttyUSB0, LCK..pts_6);
+// the last part of the path alone (LCK..6) is honoured as well. Only a lock whose owner has
+// died is stale and may be taken over.
 
 #include <string>
 #include <vector>
@@ -22,12 +18,10 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // Takes the lock of the device node at devicePath (a resolved path, no
-    // link). False when a living process holds it under either name, this
-    // one included. True
-    // also when the lock folder is missing or not writable, or when a stale
-    // lock file may not be removed: then no file is made and the caller's
-    // other locks must exclude on their own.
+    // Takes the lock of the device node at devicePath (a resolved path, no link). False when
+    // a living process, this one included, holds it under either name. True also when the
+    // lock folder is missing or not writable, or a stale lock may not be removed: then no
+    // file is made and the caller's other locks must exclude on their own.
     bool Acquire(const std::string& devicePath);
 
     // The PID that a lock file of the node at devicePath names, when that

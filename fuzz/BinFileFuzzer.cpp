@@ -1,50 +1,47 @@
 // Any bytes as a .bin configuration file: opening fails exactly when the file
-// is shorter than one image, and what opens survives saving and opening again.
+// is shorter than one image, else sets every field, and what opens survives
+// saving and opening again, field by field.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "ConfigFile.h"
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
+#include "RecordFields.h"
 #include "StorageError.h"
 
 namespace tavrin {
 namespace {
 
-// Bytes that hold a value the decoder reads whole and the encoder writes back.
-bool IsWholeValueByte(std::size_t i) { return (i >= 1 && i <= 20) || i == 85 || (i >= 117 && i <= 125); }
-
-// Flag bytes and the bits of them that mean something.
-constexpr struct {
-    std::size_t offset;
-    uint8_t bits;
-} kFlagBytes[] = {{0, 0x0F}, {21, 0x0F}, {22, 0x0F}, {23, 0x0F}, {24, 0x0F}, {116, 0x1F}};
-
-constexpr std::size_t kMessageFields[] = {25, 40, 55, 70};
-constexpr std::size_t kMessageField = 15;
-
-void CheckReencoding(const ConfigImage& input, const ConfigImage& encoded)
+// What the image keeps of a field's value: a text its first characters, up to its range's
+// longest (a decoded telephone number may be longer).
+FieldValue Kept(const RecordField& field, FieldValue value)
 {
-    for (std::size_t i = 0; i < kImageSize; ++i)
-        if (IsWholeValueByte(i))
-            FUZZ_CHECK(encoded[i] == input[i]);
-    for (const auto& flags : kFlagBytes)
-        FUZZ_CHECK(encoded[flags.offset] == (input[flags.offset] & flags.bits));
-    for (std::size_t field : kMessageFields) {
-        const auto begin = input.begin() + static_cast<std::ptrdiff_t>(field);
-        const std::size_t length = static_cast<std::size_t>(std::find(begin, begin + kMessageField, 0) - begin);
-        FUZZ_CHECK(std::equal(begin, begin + static_cast<std::ptrdiff_t>(length), encoded.begin() + field));
-        if (length < kMessageField)
-            FUZZ_CHECK(encoded[field + length] == 0);
-    }
-    FUZZ_CHECK(ImageCrcMatches(encoded));
+    if (std::string* text = std::get_if<std::string>(&value))
+        *text = text->substr(0, std::size_t(field.Range().max));
+    return value;
 }
 
-bool NumbersFitTheImage(const DeviceConfig& config)
+// Another value of the field's kind.
+FieldValue Changed(const FieldValue& value)
 {
-    return config.N_1.size() <= 17 && config.N_2.size() <= 17 && config.N_3.size() <= 17;
+    if (const bool* flag = std::get_if<bool>(&value))
+        return !*flag;
+    if (const int32_t* number = std::get_if<int32_t>(&value))
+        return *number + 1;
+    return std::get<std::string>(value) + "x";
+}
+
+// A record whose every field differs from the defaults, to tell a field that opening leaves alone.
+DeviceConfig OtherThanDefaults()
+{
+    DeviceConfig config = DefaultConfig();
+    for (const RecordField& field : RecordFields())
+        field.Set(config, Changed(field.Get(config)));
+    return config;
 }
 
 }  // namespace
@@ -71,16 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     ConfigImage input;
     std::copy(data, data + kImageSize, input.begin());
     FUZZ_CHECK(ReadImageFile(path) == input);
+    DeviceConfig other = OtherThanDefaults();
+    OpenConfigFile(path, other);
+    FUZZ_CHECK(other == config);
 
     const ConfigImage encoded = MakeArray(config);
-    CheckReencoding(input, encoded);
+    FUZZ_CHECK(ImageCrcMatches(encoded));
 
     SaveConfigFile(savedPath, config);
     FUZZ_CHECK(fuzz::ReadBytes(savedPath) == std::string(encoded.begin(), encoded.end()));
     DeviceConfig reopened;
     OpenConfigFile(savedPath, reopened);
     FUZZ_CHECK(MakeArray(reopened) == encoded);
-    if (NumbersFitTheImage(config))
-        FUZZ_CHECK(reopened == config);
+    for (const RecordField& field : RecordFields())
+        FUZZ_CHECK(field.Get(reopened) == Kept(field, field.Get(config)));
     return 0;
 }

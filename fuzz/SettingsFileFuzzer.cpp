@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "FuzzCheck.h"
+#include "RecordFields.h"
 #include "SettingsFile.h"
 #include "StorageError.h"
 
@@ -46,10 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     FUZZ_CHECK(IsOneLine(port));
-    for (const std::string* text : {&config.N_1, &config.N_2, &config.N_3})
-        FUZZ_CHECK(IsOneLine(*text));
-    for (const ChannelConfig& channel : config.channels)
-        FUZZ_CHECK(IsOneLine(channel.message));
+    for (const RecordField& field : RecordFields())
+        if (const FieldValue value = field.Get(config); const auto* text = std::get_if<std::string>(&value))
+            FUZZ_CHECK(IsOneLine(*text));
 
     const std::string saved = std::move(*content).Saved(port, config);
     std::string portAgain;

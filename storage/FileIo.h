@@ -28,33 +28,20 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, std::size_t
 // The whole file, as ReadFileIfExists; a file longer than limit throws "file too large".
 std::optional<std::string> ReadSmallFileIfExists(const std::string& path, std::size_t limit);
 
-// Replaces the file with exactly these bytes: a temporary file in the same
-// folder, written, flushed to disk and renamed over the old one, whose
-// permissions stay (POSIX: its mode bits, and for root its owner and group;
-// Windows: its attributes and access rights, through ReplaceFileW). The
-// file, once its links are followed, must be a regular file or not exist yet
-// ("not a regular file"), and one that may not be written, for root and
-// administrators too, is "access denied" (on Windows one with the read-only
-// attribute among them). On failure the old file is untouched and nothing is
-// left behind. When the folder takes no new file but the old file may be
-// written, it is written in place, once the space for the new bytes is
-// reserved, so that "disk full" leaves it as it was (POSIX: where the file
-// system can reserve space; Windows: the file first grows to the new length).
-// Temporary files that earlier saves of this file left behind
-// (".NAME.tmp<process ID>-<n>", hidden on Windows) are removed once no
-// process of that ID runs.
-// Symbolic links are followed and kept. On POSIX they are followed only as
-// the kernel follows them for this user, in every folder of the path and at
-// its end: a link in a sticky folder that everyone may write, owned neither
-// by this user nor by the folder's owner, is "access denied"; a chain may end
-// at a file that does not exist yet; the folder where it ends is reached one
-// name at a time, held open from the check on, and the file is written
-// through it without following a link. On Windows the links of an
-// existing file are resolved once (GetFinalPathNameByHandleW) and the save
-// goes by that path.
-// Windows also refuses the system's device names ("aux.bin", "COM1.txt") as
-// "not a regular file", and a file that another program holds open without
-// sharing it with writers as "file in use", which stays whole.
+// Replaces the file with exactly these bytes: a temporary file beside it (".NAME.tmp<process
+// ID>-<n>", hidden on Windows), flushed to disk and renamed over it. On failure the old file
+// is whole and nothing is left behind; the temporary files of killed saves of this file are
+// removed once their process has gone.
+// Kept: symbolic links, which are followed; the old file's permissions (POSIX: mode bits, and
+// owner and group for root; Windows: attributes and access rights, through ReplaceFileW).
+// Refused: anything but a regular file or a new one, and Windows' device names ("aux.bin"), as
+// "not a regular file"; a file that may not be written, for root and administrators too, as
+// "access denied"; on Windows a file held open without sharing as "file in use".
+// POSIX follows links only as the kernel follows them for this user and without a race: a link
+// in a sticky world-writable folder, owned neither by this user nor by the folder's owner, is
+// "access denied". Windows resolves an existing file's links once and saves by that path.
+// A folder that takes no new file: a writable file is written in place once the space for the
+// bytes is reserved, so that "disk full" leaves it whole (POSIX: where the file system reserves).
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 // Makes the folder and the missing folders above it, as far as it can: a
@@ -63,14 +50,10 @@ void ReplaceFile(const std::string& path, const std::string& bytes);
 // leads to no new folder either.
 void MakeFolders(const std::string& path);
 
-// Writes a new file with exactly these bytes, as ReplaceFile writes one (a
-// temporary file, flushed to disk, then given the name in one step), unless
-// the name is taken: then false, and what holds the name stays as it was. Of
-// two writers that give one name at once, one gets true and the other false.
-// Links are followed, and names refused, as by ReplaceFile. Each new file has
-// a name of its own, so no later write cleans up after one that was killed:
-// the temporary files in the folder of writes of any name that sameKind
-// accepts are removed once no process of their ID runs.
+// Writes a new file as ReplaceFile writes one, following links and refusing names as it
+// does, unless the name is taken: then false, and what holds the name stays. Of two writers
+// of one name at once, one gets true. The temporary files of killed writes of any name that
+// sameKind accepts are removed once their process has gone.
 bool CreateNewFile(
     const std::string& path, const std::string& bytes, const std::function<bool(std::string_view name)>& sameKind);
 

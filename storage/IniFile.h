@@ -3,10 +3,8 @@
 // Windows profile functions do it: section and key names match regardless of
 // ASCII letter case, whitespace around names and values does not count, and
 // every line that is not changed keeps its bytes. A line ends at CR LF, LF or
-// a lone CR. Each line costs a few dozen bytes whatever it holds, so that a
-// file of a million empty lines stays small in memory. Sections and keys are
-// found through an index of their names, so that reading or setting a key
-// costs the same in a long file as in a short one.
+// a lone CR. Each line costs a few dozen bytes beyond its text, and keys are
+// found through an index of their names: a long file costs no more per key.
 
 #include <cstdint>
 #include <initializer_list>

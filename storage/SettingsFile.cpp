@@ -17,7 +17,7 @@ constexpr char kPortNameKey[] = "Port Name";
 constexpr char kDefaultPortName[] = "COM1";
 constexpr char kFieldsSection[] = "Fields";
 
-// A settings file holds 63 short lines; anything much larger is no settings
+// A settings file holds a short line a field; anything much larger is no settings
 // file, and reading it whole would cost memory without end.
 constexpr std::size_t kLargestFile = 1 << 20;
 

@@ -1,5 +1,5 @@
 #pragma once
-// settings.ini: the port name in "Programm Settings" and the record's 62 fields in
+// settings.ini: the port name in "Programm Settings" and the record's fields in
 // "Fields", walked by loading and saving in the order of RecordFields().
 
 #include <optional>
@@ -31,7 +31,7 @@ bool ReadSettingsFile(const std::string& path, std::string& portName, DeviceConf
 // key its default.
 void LoadSettings(const std::string& path, std::string& portName, DeviceConfig& config);
 
-// Writes all 63 keys, keeping everything else the file holds, in the file's
+// Writes the port name and every field, keeping everything else the file holds, in the file's
 // own encoding (Windows-1251 for a new file), through a temporary file and one
 // rename. Throws StorageError naming the path; the old file is then whole. A
 // file that exists but cannot be read as ReadSettingsFile reads it is not replaced.
@@ -82,7 +82,7 @@ struct SettingsEntry {
 // written as a space; integers in decimal; booleans as "1" and "0".
 std::string SettingsValue(const FieldValue& value);
 
-// The 62 "Fields" keys with the values that saving would write, in file order:
+// The "Fields" keys with the values that saving would write, in file order:
 // a text that would not load back as it stands (spaces, tabs or quotes at its
 // ends) between double quotes.
 std::vector<SettingsEntry> FieldEntries(const DeviceConfig& config);

@@ -35,8 +35,19 @@ QGroupBox* AddGroup(QWidget* page, const QString& title, int top, int height);
 // The page's text beside a field's control, as the record's field description gives it.
 template <class Type, class Record> QString LabelOf(Type Record::*member)
 {
-    return QString::fromUtf8(FieldLabel(member));
+    return QString::fromUtf8(DescriptionOf(member).label);
 }
+
+// A number field's spin button: the limits and step of the field's range, and the keys and
+// separator as the page's form has them.
+template <class Record> TUpDown::Settings SpinOf(int32_t Record::*member, bool arrowKeys = true, bool thousands = true)
+{
+    const FieldRange& range = DescriptionOf(member).range;
+    return {int16_t(range.min), int16_t(range.max), int16_t(range.step), arrowKeys, thousands};
+}
+
+// The most characters that a text field's edit takes.
+template <class Record> int TextLimitOf(std::string Record::*member) { return DescriptionOf(member).range.max; }
 
 // A label sized to its text, its top-left corner at (x, y).
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y);

@@ -15,8 +15,6 @@ using namespace page_parts;
 
 namespace {
 
-constexpr TUpDown::Settings kSeconds{0, 255, 1, true, true};
-
 // The edit of the spin fields sits at this left inside its group box.
 constexpr int kValueLeft = 264;
 constexpr int kValueWidth = 49;
@@ -27,8 +25,10 @@ struct NumberRow {
     QCheckBox* check;
 };
 
-NumberRow AddNumberRow(QWidget* group, const QString& rowLabel, const char* editName, const char* checkName, int top)
+NumberRow AddNumberRow(
+    QWidget* group, std::string DeviceConfig::*number, const char* editName, const char* checkName, int top)
 {
+    const QString rowLabel = LabelOf(number);
     QLabel* label = AddLabel(group, rowLabel, 16, top + 2);
     QFont bold = label->font();
     bold.setBold(true);
@@ -37,7 +37,7 @@ NumberRow AddNumberRow(QWidget* group, const QString& rowLabel, const char* edit
     label->adjustSize();
     AddLabel(group, QStringLiteral("+7"), 40, top + 4);
     TEdit* edit = AddEdit(group, editName, 60, top, 161, QString());
-    edit->LimitTypedText(kNumberLength);
+    edit->LimitTypedText(TextLimitOf(number));
     edit->setAccessibleName(QString::fromUtf8("Разрешенный номер %1").arg(rowLabel));
     QCheckBox* check = AddCheckBox(group, checkName, QString(), 236, top + 2);
     check->setAccessibleName(QString::fromUtf8("Номер %1 для дозвона и SMS").arg(rowLabel));
@@ -68,17 +68,17 @@ void TFrame3::BuildControls()
     QLabel* startLabel = AddLabel(startGroup, LabelOf(&DeviceConfig::start_delay), 8, 14);
     Edit2 = AddEdit(startGroup, "Edit2", kValueLeft, 10, kValueWidth, QStringLiteral("0"));
     NameAfterLabel(startLabel, Edit2);
-    UpDown2 = AddUpDown(Edit2, "UpDown2", kSeconds);
+    UpDown2 = AddUpDown(Edit2, "UpDown2", SpinOf(&DeviceConfig::start_delay));
 
     QGroupBox* phoneGroup = AddGroup(this, QStringLiteral("Телефон"), 56, 201);
     CheckBox1 = AddCheckBox(phoneGroup, "CheckBox1", LabelOf(&DeviceConfig::start_init), 8, 18);
     AddLabel(phoneGroup, QStringLiteral("Разрешенные номера (отметить исп. для дозвона и получ. SMS):"), 8, 40);
     // The rows run against the field numbers: row "1" holds number 3.
-    const NumberRow row1 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_3), "nmb3", "CheckBox6", 58);
+    const NumberRow row1 = AddNumberRow(phoneGroup, &DeviceConfig::N_3, "nmb3", "CheckBox6", 58);
     AddSeparator(phoneGroup, 85);
-    const NumberRow row2 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_2), "nmb2", "CheckBox5", 92);
+    const NumberRow row2 = AddNumberRow(phoneGroup, &DeviceConfig::N_2, "nmb2", "CheckBox5", 92);
     AddSeparator(phoneGroup, 119);
-    const NumberRow row3 = AddNumberRow(phoneGroup, LabelOf(&DeviceConfig::N_1), "nmb1", "CheckBox4", 126);
+    const NumberRow row3 = AddNumberRow(phoneGroup, &DeviceConfig::N_1, "nmb1", "CheckBox4", 126);
     nmb3 = row1.edit;
     CheckBox6 = row1.check;
     nmb2 = row2.edit;
@@ -88,7 +88,7 @@ void TFrame3::BuildControls()
     QLabel* durationLabel = AddLabel(phoneGroup, LabelOf(&DeviceConfig::call_long), 8, 168);
     Edit1 = AddEdit(phoneGroup, "Edit1", kValueLeft, 164, kValueWidth, QStringLiteral("0"));
     NameAfterLabel(durationLabel, Edit1);
-    UpDown1 = AddUpDown(Edit1, "UpDown1", kSeconds);
+    UpDown1 = AddUpDown(Edit1, "UpDown1", SpinOf(&DeviceConfig::call_long));
 
     QGroupBox* controlGroup = AddGroup(this, QString(), 264, 31);
     CheckBox3 = AddCheckBox(controlGroup, "CheckBox3", LabelOf(&DeviceConfig::allowed_numbers), 8, 8);

@@ -21,24 +21,22 @@ namespace {
 const QString kHigh = QStringLiteral("Высокий");
 const QString kLow = QStringLiteral("Низкий");
 
-constexpr TUpDown::Settings kAveraging{10, 2550, 10, false, false};
-constexpr TUpDown::Settings kRearm{0, 2550, 10, true, true};
-constexpr TUpDown::Settings kSeconds{0, 255, 1, true, true};
-
 constexpr int kValueLeft = 256;
 constexpr int kValueWidth = 57;
 
 // The averaging and re-arm times are kept as multiples of 10.
 int32_t RoundedDown(int16_t position) { return position / 10 * 10; }
 
-// One "label: edit + spin button" line of a group box.
-TUpDown* AddSpinRow(QWidget* group, const QString& label, const char* editName, const char* upDownName, int top,
-    const QString& text, const TUpDown::Settings& settings, TEdit*& edit)
+// One "label: edit + spin button" line of a group box for a number field. As in the page's form,
+// the averaging time's alone neither steps by the arrow keys nor groups the thousands.
+TUpDown* AddSpinRow(QWidget* group, int32_t ChannelConfig::*field, const char* editName, const char* upDownName,
+    int top, const QString& text, TEdit*& edit)
 {
-    QLabel* beside = AddLabel(group, label, 8, top + 4);
+    const bool keysAndThousands = field != &ChannelConfig::ch_time;
+    QLabel* beside = AddLabel(group, LabelOf(field), 8, top + 4);
     edit = AddEdit(group, editName, kValueLeft, top, kValueWidth, text);
     NameAfterLabel(beside, edit);
-    return AddUpDown(edit, upDownName, settings);
+    return AddUpDown(edit, upDownName, SpinOf(field, keysAndThousands, keysAndThousands));
 }
 
 }  // namespace
@@ -67,12 +65,9 @@ void TFrame4::BuildControls()
     // Named by its label, not by the level it shows; its edit is the same control.
     NameAfterLabel(levelLabel, ComboBox1);
     ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
-    UpDown1 = AddSpinRow(
-        sensorGroup, LabelOf(&ChannelConfig::ch_time), "Edit2", "UpDown1", 38, QStringLiteral("10"), kAveraging, Edit2);
-    UpDown2 = AddSpinRow(
-        sensorGroup, LabelOf(&ChannelConfig::send_delay), "Edit3", "UpDown2", 64, QStringLiteral("0"), kSeconds, Edit3);
-    UpDown7 = AddSpinRow(
-        sensorGroup, LabelOf(&ChannelConfig::rest_time), "Edit8", "UpDown7", 90, QStringLiteral("0"), kRearm, Edit8);
+    UpDown1 = AddSpinRow(sensorGroup, &ChannelConfig::ch_time, "Edit2", "UpDown1", 38, QStringLiteral("10"), Edit2);
+    UpDown2 = AddSpinRow(sensorGroup, &ChannelConfig::send_delay, "Edit3", "UpDown2", 64, QStringLiteral("0"), Edit3);
+    UpDown7 = AddSpinRow(sensorGroup, &ChannelConfig::rest_time, "Edit8", "UpDown7", 90, QStringLiteral("0"), Edit8);
 
     QGroupBox* alarmGroup = AddGroup(this, QString(), 128, 33);
     CheckBox3 = AddCheckBox(alarmGroup, "CheckBox3", LabelOf(&ChannelConfig::use_call), 8, 9);
@@ -82,21 +77,17 @@ void TFrame4::BuildControls()
     QLabel* messageLabel = AddLabel(messageGroup, LabelOf(&ChannelConfig::message), 8, 18);
     Edit1 = AddEdit(messageGroup, "Edit1", 224, 14, 105, QString());
     NameAfterLabel(messageLabel, Edit1);
-    Edit1->LimitTypedText(kMessageLength);
+    Edit1->LimitTypedText(TextLimitOf(&ChannelConfig::message));
 
     QGroupBox* out1Group = AddGroup(this, QStringLiteral("OUT 1"), 224, 89);
     CheckBox1 = AddCheckBox(out1Group, "CheckBox1", LabelOf(&ChannelConfig::use_n1), 8, 16);
-    UpDown3 = AddSpinRow(
-        out1Group, LabelOf(&ChannelConfig::del_n1), "Edit4", "UpDown3", 36, QStringLiteral("0"), kSeconds, Edit4);
-    UpDown4 = AddSpinRow(
-        out1Group, LabelOf(&ChannelConfig::long_n1), "Edit5", "UpDown4", 60, QStringLiteral("0"), kSeconds, Edit5);
+    UpDown3 = AddSpinRow(out1Group, &ChannelConfig::del_n1, "Edit4", "UpDown3", 36, QStringLiteral("0"), Edit4);
+    UpDown4 = AddSpinRow(out1Group, &ChannelConfig::long_n1, "Edit5", "UpDown4", 60, QStringLiteral("0"), Edit5);
 
     QGroupBox* out2Group = AddGroup(this, QStringLiteral("OUT 2"), 320, 89);
     CheckBox2 = AddCheckBox(out2Group, "CheckBox2", LabelOf(&ChannelConfig::use_n2), 8, 16);
-    UpDown5 = AddSpinRow(
-        out2Group, LabelOf(&ChannelConfig::del_n2), "Edit6", "UpDown5", 36, QStringLiteral("0"), kSeconds, Edit6);
-    UpDown6 = AddSpinRow(
-        out2Group, LabelOf(&ChannelConfig::long_n2), "Edit7", "UpDown6", 60, QStringLiteral("0"), kSeconds, Edit7);
+    UpDown5 = AddSpinRow(out2Group, &ChannelConfig::del_n2, "Edit6", "UpDown5", 36, QStringLiteral("0"), Edit6);
+    UpDown6 = AddSpinRow(out2Group, &ChannelConfig::long_n2, "Edit7", "UpDown6", 60, QStringLiteral("0"), Edit7);
 
     // As in the page's form: the outputs' values start disabled, the message edit enabled.
     Out1EnableChain();

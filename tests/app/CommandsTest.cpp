@@ -179,14 +179,14 @@ TEST_F(CommandsTest, ReadWithSensorsSelectedReloadsTheInputPageStillShown)
 
     QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
-    EXPECT_EQ(Config().channel(2).message, "zone 2");
-    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 2");
+    EXPECT_EQ(Config().channel(2).message, "message 2");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "message 2");
     EXPECT_EQ(CurrentChannel(), 2);
 
     ClickNode(5);
-    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 4");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "message 4");
     ClickNode(0);
-    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), QString::fromStdString(UnlikeDefaults().N_1));
 }
 
 TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
@@ -198,7 +198,7 @@ TEST_F(CommandsTest, ReadWithABadCrcWarnsAndShowsTheImageAllTheSame)
     Action("N12")->trigger();
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, QString::fromUtf8("Ошибка контрольной суммы"));
-    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), QString::fromStdString(UnlikeDefaults().N_1));
 }
 
 TEST_F(CommandsTest, ShortFileFailsInTheErrorBoxAndLeavesTheRecord)
@@ -279,7 +279,7 @@ TEST_F(CommandsTest, SavedFileOpensBackIntoTheRecordAndTheVisiblePage)
     AnswerFileDialog(path);
     Action("N2")->trigger();
     EXPECT_EQ(Config(), UnlikeDefaults());
-    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 1");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "message 1");
     EXPECT_TRUE(watcher.boxes.empty());
 
     // Each dialog opens again on the name last chosen in it.

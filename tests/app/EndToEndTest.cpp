@@ -27,13 +27,13 @@ TEST_F(EndToEndTest, ReadEditProgramCompareSaveAndExit)
 
     QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(watcher.boxes.empty());
-    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), "9161234567");
-    EXPECT_EQ(Edit(Find("Frame31"), "Edit1")->text(), "45");
+    EXPECT_EQ(Edit(Find("Frame31"), "nmb1")->text(), QString::fromStdString(UnlikeDefaults().N_1));
+    EXPECT_EQ(Edit(Find("Frame31"), "Edit1")->text(), QString::number(UnlikeDefaults().call_long));
 
     Type(Edit(Find("Frame31"), "nmb2"), "9267770000");
     Type(Edit(Find("Frame31"), "Edit1"), "90");
     ClickNode(3);
-    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "zone 2");
+    EXPECT_EQ(Edit(Find("Frame41"), "Edit1")->text(), "message 2");
     QTest::mouseClick(Find("Frame41")->findChild<QCheckBox*>("CheckBox4"), Qt::LeftButton);
     Type(Edit(Find("Frame41"), "Edit1"), "garage");
     EXPECT_EQ(Config().N_2, "9267770000");

@@ -5,6 +5,7 @@
 
 #include "ConfigImage.h"
 #include "Crc16.h"
+#include "RecordFields.h"
 
 namespace tavrin {
 namespace {
@@ -262,52 +263,25 @@ TEST(ConfigImage, BytesAfterATerminatorAreIgnored)
     EXPECT_EQ(config.channel(1).message, "h");
 }
 
-// Every record within the pages' ranges, digits-only numbers and times in tens,
-// comes back unchanged.
+// Every record within its fields' ranges comes back unchanged.
 TEST(ConfigImage, RoundTripOfGeneratedRecords)
 {
     std::mt19937 rng(20261215);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto flag = [&] { return pick(0, 1) == 1; };
-    auto digits = [&] {
-        std::string s(pick(0, 17), '0');
-        for (char& c : s)
-            c = static_cast<char>('0' + pick(0, 9));
-        return s;
-    };
-    auto message = [&] {
-        std::string s(pick(0, 15), ' ');
-        for (char& c : s)
-            c = static_cast<char>(pick(1, 255));  // any Windows-1251 byte but NUL
-        return s;
+    auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    auto any = [&](const FieldRange& range, const FieldValue& kind) -> FieldValue {
+        if (std::holds_alternative<bool>(kind))
+            return pick(0, 1) == 1;
+        if (std::holds_alternative<int32_t>(kind))
+            return range.min + range.step * pick(0, (range.max - range.min) / range.step);
+        std::string text(std::size_t(pick(range.min, range.max)), ' ');
+        for (char& c : text)  // digits, or any Windows-1251 byte but NUL
+            c = static_cast<char>(range.digitsOnly ? pick('0', '9') : pick(1, 255));
+        return text;
     };
     for (int round = 0; round < 2000; ++round) {
         DeviceConfig config;
-        config.N_1 = digits();
-        config.N_2 = digits();
-        config.N_3 = digits();
-        config.use_N1 = flag();
-        config.use_N2 = flag();
-        config.use_N3 = flag();
-        config.call_long = pick(0, 255);
-        config.start_delay = pick(0, 255);
-        config.allowed_numbers = flag();
-        config.start_init = flag();
-        for (auto& ch : config.channels) {
-            ch.level = flag();
-            ch.ch_time = 10 * pick(1, 255);
-            ch.send_delay = pick(0, 255);
-            ch.rest_time = 10 * pick(0, 255);
-            ch.use_call = flag();
-            ch.use_sms = flag();
-            ch.message = message();
-            ch.use_n1 = flag();
-            ch.del_n1 = pick(0, 255);
-            ch.long_n1 = pick(0, 255);
-            ch.use_n2 = flag();
-            ch.del_n2 = pick(0, 255);
-            ch.long_n2 = pick(0, 255);
-        }
+        for (const RecordField& field : RecordFields())
+            field.Set(config, any(field.Range(), field.Get(config)));
         const ConfigImage image = MakeArray(config);
         ASSERT_TRUE(ImageCrcMatches(image));
         DeviceConfig decoded;

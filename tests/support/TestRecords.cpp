@@ -1,35 +1,38 @@
 #include "TestRecords.h"
 
+#include <string>
+
 namespace tavrin::test {
+namespace {
+
+// The field's place in RecordFields(): 0 for the first.
+int32_t Index(const RecordField& field) { return int32_t(&field - RecordFields().data()); }
+
+}  // namespace
+
+FieldValue UnlikeDefault(const RecordField& field)
+{
+    const FieldValue byDefault = field.Get(DefaultConfig());
+    const FieldRange& range = field.Range();
+    if (const bool* flag = std::get_if<bool>(&byDefault))
+        return !*flag;
+    if (const int32_t* number = std::get_if<int32_t>(&byDefault)) {
+        const int32_t value = range.max - range.step * Index(field);
+        return value != *number ? value : value - range.step;
+    }
+    std::string text = range.digitsOnly ? std::to_string(9161234500 + Index(field)) : field.Name();
+    if (!range.digitsOnly && field.Channel() != 0)
+        text.append(" ").append(std::to_string(field.Channel()));
+    return text.substr(0, std::size_t(range.max));
+}
 
 DeviceConfig UnlikeDefaults()
 {
-    DeviceConfig config;
-    config.N_1 = "9161234567";
-    config.use_N1 = true;
-    config.N_2 = "";
-    config.use_N2 = true;
-    config.N_3 = "9035550101";
-    config.use_N3 = false;
-    config.call_long = 45;
-    config.start_delay = 7;
-    config.allowed_numbers = true;
-    config.start_init = false;
-    for (int k = 1; k <= DeviceConfig::kChannelCount; ++k) {
-        ChannelConfig& ch = config.channel(k);
-        ch.level = k % 2 == 1;
-        ch.ch_time = 2550 - 10 * k;
-        ch.send_delay = 10 * k;
-        ch.rest_time = 100 * k;
-        ch.use_call = false;
-        ch.use_sms = k % 2 == 1;
-        ch.message = "zone " + std::to_string(k);
-        ch.use_n1 = false;
-        ch.del_n1 = k;
-        ch.long_n1 = 255 - k;
-        ch.use_n2 = true;
-        ch.del_n2 = 2 * k;
-        ch.long_n2 = 3 * k;
+    DeviceConfig config = DefaultConfig();
+    for (const RecordField& field : RecordFields()) {
+        const bool evenInput = field.Channel() != 0 && field.Channel() % 2 == 0;
+        if (!evenInput || !std::holds_alternative<bool>(field.Get(config)))
+            field.Set(config, UnlikeDefault(field));
     }
     return config;
 }
