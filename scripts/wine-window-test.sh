@@ -228,7 +228,7 @@ answer_box 'Информация' 'Данные совпадают' "$work/compa
 import -window "$main" "$work/main-after-read.png"
 
 echo "Save: Файл, Сохранить файл конфигурации, to saved.bin"
-answer_file_dialog saved.bin Down Down Down Return
+answer_file_dialog saved.bin Up Up Return
 wait_for_file "$work/saved.bin" || fail "saved.bin was not written"
 
 echo "Open: Файл, Открыть файл конфигурации, other.bin"
