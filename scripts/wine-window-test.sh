@@ -111,9 +111,12 @@ wait_reads_served() {  # wait_reads_served COUNT SECONDS
   return 1
 }
 # With no window manager the keys go to the window under the pointer: the
-# pointer rests on the window's title bar first.
+# pointer rests first at the window's bottom left corner, away from the menu
+# bar, where it would choose the menu that Alt opens.
 point_at() {  # point_at WINDOW
-  xdotool mousemove --window "$1" 40 6
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" 3 $(( HEIGHT - 3 ))
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
 press_in() {  # press_in WINDOW KEYS...
